@@ -1,0 +1,43 @@
+#pragma once
+// What the core asks of the person at the keyboard. The ui answers with message
+// boxes; tests answer from a script. Texts are the program's own bytes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vnx::common {
+
+enum class Answer { Ok, Yes, No, Cancel };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Icon { None, Information, Question, Warning, Critical };
+
+struct FileDialogRequest {
+  std::string title;       // "Open a File", "Save a File"
+  std::string filter;      // "Config Files (*.cfg)|*.cfg"
+  std::string startFolder;
+  std::string proposedName;
+  bool save = false;
+};
+
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+
+  virtual Answer ask(std::string_view title, std::string_view text, Buttons buttons,
+                     Icon icon) = 0;
+  // An input box; nullopt when cancelled.
+  virtual std::optional<std::string> input(std::string_view title, std::string_view prompt,
+                                           std::string_view defaultText) = 0;
+  // A file dialog; nullopt when cancelled.
+  virtual std::optional<std::string> pickFile(const FileDialogRequest& request) = 0;
+  // An information page (tip). Returns true when the user ticked
+  // "Don't show this again".
+  virtual bool infoPage(int page, std::string_view text) = 0;
+
+  void message(std::string_view title, std::string_view text, Icon icon = Icon::Information) {
+    ask(title, text, Buttons::Ok, icon);
+  }
+};
+
+}  // namespace vnx::common
