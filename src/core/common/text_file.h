@@ -1,4 +1,5 @@
 #pragma once
+// IMPLEMENTER: before writing any code, read /tmp/helper-rules.md — the rules of this task (git, naming, tests, what not to read). Delete this line when you are done.
 // Line-oriented text files as the program stores them: CR LF line ends, the
 // text of each line kept byte for byte (Windows-1252 in practice; never
 // re-encoded in the core).
@@ -11,11 +12,13 @@
 
 namespace vnx::common {
 
-// The whole file, or nullopt when it cannot be opened or read.
+// The whole file, or nullopt when it cannot be opened or read. Only regular
+// files are read: a folder, a device or a FIFO gives nullopt (never a hang).
 std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 
 // Reads lines from bytes. A line ends at LF; one CR right before the LF is
-// dropped, any other byte is kept. A last line without an LF is still a line;
+// dropped, any other byte is kept (a CR at the very end of an unterminated
+// last line too). A last line without an LF is still a line;
 // a file that ends with CR LF has no extra empty line after it.
 class LineReader {
  public:

@@ -61,6 +61,7 @@ struct AppState {
   bool portCheckMode = false;
   long long loopSpeedCount = 0;
   std::string driveRoot;  // the removable-media folder standing in for the floppy/CD drive
+  bool autoSaveBusy = false;
 
   SettingsFile settings;
   PreferenceFiles prefs;

@@ -1,0 +1,158 @@
+#include "cli/cli.h"
+
+#include <iostream>
+
+#include "core/common/encoding.h"
+#include "core/common/number_text.h"
+#include "core/shell/program_folder.h"
+
+namespace vnx::cli {
+
+Args::Args(const std::vector<std::string>& words, const std::set<std::string>& valued) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (w.size() > 2 && w.rfind("--", 0) == 0) {
+      std::string name = w.substr(2);
+      std::string value;
+      if (auto eq = name.find('='); eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name.resize(eq);
+      } else if (valued.count(name) || kCommonValued.count(name)) {
+        if (i + 1 >= words.size()) {
+          error_ = "--" + name + " needs a value";
+          return;
+        }
+        value = words[++i];
+      }
+      options_.emplace_back(std::move(name), std::move(value));
+    } else {
+      positional_.push_back(w);
+    }
+  }
+}
+
+bool Args::flag(std::string_view name) const {
+  for (const auto& [n, v] : options_)
+    if (n == name) return true;
+  return false;
+}
+
+std::optional<std::string> Args::value(std::string_view name) const {
+  std::optional<std::string> last;
+  for (const auto& [n, v] : options_)
+    if (n == name) last = v;
+  return last;
+}
+
+void Json::separate() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (!first_.empty()) {
+    if (!first_.back()) out_ += ", ";
+    first_.back() = false;
+  }
+}
+
+Json& Json::beginObject() {
+  separate();
+  out_ += '{';
+  first_.push_back(true);
+  return *this;
+}
+
+Json& Json::endObject() {
+  out_ += '}';
+  first_.pop_back();
+  return *this;
+}
+
+Json& Json::beginArray(std::string_view k) {
+  if (!k.empty()) key(k);
+  separate();
+  out_ += '[';
+  first_.push_back(true);
+  return *this;
+}
+
+Json& Json::endArray() {
+  out_ += ']';
+  first_.pop_back();
+  return *this;
+}
+
+Json& Json::key(std::string_view k) {
+  separate();
+  str(k);
+  out_ += ": ";
+  afterKey_ = true;
+  return *this;
+}
+
+Json& Json::str(std::string_view bytes) {
+  separate();
+  out_ += '"';
+  for (char c : common::cp1252ToUtf8(bytes)) {
+    switch (c) {
+      case '"': out_ += "\\\""; break;
+      case '\\': out_ += "\\\\"; break;
+      case '\n': out_ += "\\n"; break;
+      case '\r': out_ += "\\r"; break;
+      case '\t': out_ += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          static const char* hex = "0123456789abcdef";
+          out_ += "\\u00";
+          out_ += hex[(c >> 4) & 0xF];
+          out_ += hex[c & 0xF];
+        } else {
+          out_ += c;
+        }
+    }
+  }
+  out_ += '"';
+  return *this;
+}
+
+Json& Json::num(double v) {
+  separate();
+  std::string t = common::numberText(v);
+  out_ += t.front() == ' ' ? t.substr(1) : t;
+  return *this;
+}
+
+Json& Json::boolean(bool v) {
+  separate();
+  out_ += v ? "true" : "false";
+  return *this;
+}
+
+common::Answer CliPrompts::ask(std::string_view title, std::string_view text,
+                               common::Buttons buttons, common::Icon) {
+  std::cerr << common::cp1252ToUtf8(title) << ": " << common::cp1252ToUtf8(text) << '\n';
+  if (buttons == common::Buttons::Ok) return common::Answer::Ok;
+  ++questions_;
+  if (buttons == common::Buttons::OkCancel)
+    return answer_ == common::Answer::Yes ? common::Answer::Ok : common::Answer::Cancel;
+  return answer_;
+}
+
+std::optional<shell::AppState> openProgramFolder(const Args& args) {
+  std::optional<std::filesystem::path> given;
+  if (auto v = args.value("program-folder")) given = *v;
+  shell::AppState state;
+  state.programFolder = shell::programFolderFor(given);
+  if (auto err = shell::prepareProgramFolder(state.programFolder, shell::findSeedFolder())) {
+    fail(*err);
+    return std::nullopt;
+  }
+  return state;
+}
+
+int fail(std::string_view message) {
+  std::cerr << "varnix: " << common::cp1252ToUtf8(message) << '\n';
+  return 1;
+}
+
+}  // namespace vnx::cli

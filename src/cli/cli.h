@@ -1,0 +1,85 @@
+#pragma once
+// Shared pieces of the command-line tool: arguments, JSON output, and the
+// answers the tool gives to the program's questions.
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/common/prompts.h"
+#include "core/shell/app_state.h"
+
+namespace vnx::cli {
+
+// Options of the form --name VALUE (when listed as valued) or --name; the rest are positional.
+class Args {
+ public:
+  Args(const std::vector<std::string>& words, const std::set<std::string>& valued);
+  bool flag(std::string_view name) const;
+  std::optional<std::string> value(std::string_view name) const;
+  const std::vector<std::string>& positional() const { return positional_; }
+  // Empty when the words were well-formed.
+  const std::string& error() const { return error_; }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> options_;
+  std::vector<std::string> positional_;
+  std::string error_;
+};
+
+// A JSON text built by hand; strings are given as the program's Windows-1252 bytes.
+class Json {
+ public:
+  Json& beginObject();
+  Json& endObject();
+  Json& beginArray(std::string_view key = {});
+  Json& endArray();
+  Json& key(std::string_view k);
+  Json& str(std::string_view bytes);
+  Json& num(double v);
+  Json& boolean(bool v);
+  Json& field(std::string_view k, std::string_view bytes) { return key(k).str(bytes); }
+  Json& field(std::string_view k, double v) { return key(k).num(v); }
+  const std::string& text() const { return out_; }
+
+ private:
+  void separate();
+  std::string out_;
+  std::vector<bool> first_;
+  bool afterKey_ = false;
+};
+
+// Questions are printed on stderr; a yes/no question is answered by `answer`,
+// and every question asked is kept so a command can report it.
+class CliPrompts : public common::Prompts {
+ public:
+  explicit CliPrompts(common::Answer answer) : answer_(answer) {}
+  common::Answer ask(std::string_view title, std::string_view text, common::Buttons buttons,
+                     common::Icon icon) override;
+  std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> pickFile(const common::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  bool infoPage(int, std::string_view) override { return false; }
+  int questionsAsked() const { return questions_; }
+
+ private:
+  common::Answer answer_;
+  int questions_ = 0;
+};
+
+// Prepares an AppState on the program folder given by --program-folder (or the default).
+// Returns nullopt after printing the reason when the folder cannot be used.
+std::optional<shell::AppState> openProgramFolder(const Args& args);
+
+// Prints "varnix: " + message on stderr and returns 1.
+int fail(std::string_view message);
+
+inline const std::set<std::string> kCommonValued = {"program-folder"};
+
+}  // namespace vnx::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vnx::cli {
+
+struct Command {
+  std::string name;
+  std::string usage;
+  std::string summary;
+  std::string help;
+  int (*run)(const std::vector<std::string>& words);
+};
+
+const std::vector<Command>& commands();
+
+int runInfo(const std::vector<std::string>& words);
+int runConvert(const std::vector<std::string>& words);
+
+}  // namespace vnx::cli

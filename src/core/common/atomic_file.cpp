@@ -1,0 +1,157 @@
+#include "core/common/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <system_error>
+
+#include "core/common/text_file.h"
+
+namespace vnx::common {
+
+namespace {
+
+FileResult failure(int errorNumber) {
+  FileResult result;
+  result.errorNumber = errorNumber;
+  result.error = std::error_code(errorNumber, std::generic_category()).message();
+  return result;
+}
+
+FileResult failure(int errorNumber, std::string text) {
+  FileResult result;
+  result.errorNumber = errorNumber;
+  result.error = std::move(text);
+  return result;
+}
+
+FileResult success() {
+  FileResult result;
+  result.ok = true;
+  return result;
+}
+
+// Six characters that make the temporary name unique among concurrent writers;
+// O_EXCL does the real work, this only makes collisions rare.
+std::string randomSuffix() {
+  static std::atomic<unsigned long long> counter{0};
+  static const unsigned long long seed =
+      (static_cast<unsigned long long>(std::random_device{}()) << 32) ^
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      static_cast<unsigned long long>(::getpid());
+  std::mt19937_64 rng(seed + counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix(6, 'x');
+  for (char& c : suffix) c = kChars[rng() % (sizeof kChars - 1)];
+  return suffix;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+  const std::string fileName = path.filename().native();
+  if (fileName.empty() || fileName == "." || fileName == "..") return failure(EISDIR);
+  const std::filesystem::path folder =
+      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+
+  // The target as it is now: never write through a link (a name read from a
+  // file must not redirect a write), never replace a folder, and keep the
+  // permissions of a file that is being replaced.
+  struct stat target {};
+  bool targetExists = false;
+  if (::lstat(path.c_str(), &target) == 0) {
+    targetExists = true;
+    if (S_ISLNK(target.st_mode)) return failure(EPERM, "refusing to replace a symbolic link");
+    if (S_ISDIR(target.st_mode)) return failure(EISDIR);
+    if (!S_ISREG(target.st_mode)) return failure(EPERM, "refusing to replace a special file");
+  } else if (errno != ENOENT) {
+    return failure(errno);
+  }
+
+  // ".name.tmp-XXXXXX", the name shortened so that the whole stays a legal name.
+  constexpr std::size_t kNameMax = 255;
+  constexpr std::size_t kDecoration = 1 + 5 + 6;  // "." ".tmp-" "XXXXXX"
+  const std::string stem = fileName.substr(0, std::min(fileName.size(), kNameMax - kDecoration));
+
+  // A new file gets 0644 less the umask (the kernel applies it at creation).
+  const mode_t createMode = 0644;
+  std::filesystem::path tempPath;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tempPath = folder / ("." + stem + ".tmp-" + randomSuffix());
+    fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode);
+    if (fd < 0 && errno != EEXIST) return failure(errno);
+  }
+  if (fd < 0) return failure(EEXIST);
+
+  auto abandon = [&](int errorNumber) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(tempPath.c_str());
+    return failure(errorNumber);
+  };
+
+  if (targetExists) {
+    // Ownership is kept where we may (root replacing another user's file);
+    // failing that the file simply belongs to us, as any new file would.
+    if (target.st_uid != ::geteuid() || target.st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, target.st_uid, target.st_gid);
+    }
+    if (::fchmod(fd, target.st_mode & 07777) != 0) return abandon(errno);
+  }
+  if (!writeAll(fd, bytes)) return abandon(errno);
+  if (::fsync(fd) != 0) return abandon(errno);
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon(errno);
+  if (::rename(tempPath.c_str(), path.c_str()) != 0) return abandon(errno);
+
+  // The rename is durable once the folder is flushed. The new file is in place
+  // whatever this returns, so a folder that cannot be synced (some file
+  // systems refuse) is not reported as a failed write.
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return success();
+}
+
+FileResult copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // The same file under another spelling (a case-insensitive file system, a
+  // link, "a/../a") is left alone: rewriting it would gain nothing and risk it.
+  std::error_code ec;
+  if (std::filesystem::equivalent(from, to, ec) && !ec) return success();
+
+  const auto bytes = readFileBytes(from);
+  if (!bytes) {
+    // readFileBytes does not say why; ask the system once more for the reason.
+    struct stat st {};
+    if (::stat(from.c_str(), &st) != 0) return failure(errno);
+    if (S_ISDIR(st.st_mode)) return failure(EISDIR);
+    if (!S_ISREG(st.st_mode)) return failure(EINVAL);
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return failure(errno);
+    ::close(fd);
+    return failure(EIO);
+  }
+  return writeFileAtomic(to, *bytes);
+}
+
+}  // namespace vnx::common

@@ -1,0 +1,74 @@
+#include "core/shell/history_log.h"
+
+#include <string>
+
+#include "core/common/number_text.h"
+#include "core/common/paths.h"
+#include "core/shell/startup.h"
+#include "core/store/spec_table.h"
+
+namespace vnx::shell {
+
+namespace {
+
+const std::string& spec(const AppState& s, int specSet, int field) {
+  return s.specs[store::specPos(specSet, field)];
+}
+
+// Fills a row from the current test; lap list and marks are decided by the caller.
+void fillFromCurrentTest(const AppState& s, HistoryEntry& row) {
+  row.logBookField4 = spec(s, 5, 4);
+  row.runNumber = spec(s, 5, 1);
+  row.trackLength = spec(s, 3, 8);
+  row.numberOfRuns = std::to_string(s.numberOfRuns);
+  row.densityAltitude = spec(s, 3, 5);
+  row.averageMph = spec(s, 3, 11);
+  row.spare.clear();
+  row.testPath = s.CurrentTestPath;
+  row.title = common::SplitPath(s.CurrentTestPath).baseName;
+  row.trackAndEvent = spec(s, 5, 0);
+  row.typeOfRun = spec(s, 3, 7);
+  row.finishPosition = spec(s, 3, 10);
+  row.lapTime = spec(s, 3, 9);
+  row.testDate = s.testDate;
+}
+
+}  // namespace
+
+void AddToHistory(AppState& state, int mode, bool addToGraph) {
+  auto& rows = state.settings.history;
+  const int n = state.historyLength();
+  const int t = mode == 1 ? 0 : 1;
+
+  bool moved = false;
+  bool sameTest = false;
+  long long keptSaveMark = 0;
+  if (!(mode == 1 && rows[0].testPath.empty())) {
+    // The test's own row, searched from the bottom; else the lowest row not marked to keep.
+    int r = -1;
+    for (int j = n - 1; j >= t && r < 0; --j)
+      if (common::equalsIgnoreCase(rows[j].testPath, state.CurrentTestPath)) r = j;
+    sameTest = r >= 0;
+    if (sameTest) keptSaveMark = rows[r].saveMark;
+    if (r < 0)
+      for (int j = n - 1; j >= 1 && r < 0; --j)
+        if (rows[j].saveMark == 0) r = j;
+    if (r != t) {
+      if (r < t + 1) r = t + 1;
+      for (int j = r - 1; j >= t; --j) rows[j + 1] = rows[j];
+      moved = true;
+    }
+  }
+
+  HistoryEntry& row = rows[t];
+  const std::string lapList = row.lapList;
+  fillFromCurrentTest(state, row);
+  row.lapList = (moved || mode == 0 || lapList.empty()) ? "1" : lapList;
+  row.graphMark = t == 1 ? (addToGraph ? 1 : 0) : 0;
+  // A user's "keep this row" mark stays with the test when the same test is entered again.
+  row.saveMark = sameTest ? keptSaveMark : 0;
+
+  WriteSettings(state);
+}
+
+}  // namespace vnx::shell

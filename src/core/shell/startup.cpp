@@ -1,0 +1,156 @@
+#include "core/shell/startup.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "core/common/number_text.h"
+#include "core/common/paths.h"
+#include "core/common/text_file.h"
+#include "core/shell/history_log.h"
+#include "core/store/spec_file.h"
+
+namespace fs = std::filesystem;
+
+namespace vnx::shell {
+
+using common::Answer;
+using common::Buttons;
+using common::Icon;
+
+namespace {
+
+constexpr std::string_view kShutdownText = "Shutdown OK\r\n";
+
+// A path from the HistoryLog that opens here: as stored, or the same file name in
+// the same-named folder of this program folder's library.
+std::optional<std::string> openablePath(const AppState& state, const std::string& stored) {
+  if (stored.empty()) return std::nullopt;
+  const fs::path native = common::nativePath(stored);
+  if (native.is_absolute() && common::CheckFileAccess(native) == 0) return native.string();
+  const auto parts = common::SplitPath(stored);
+  if (parts.fileName.empty()) return std::nullopt;
+  if (auto found = common::findIgnoringCase(state.programFolder,
+                                            "vnxdata/" + parts.lastFolder + "/" + parts.fileName);
+      found && common::CheckFileAccess(*found) == 0)
+    return found->string();
+  return std::nullopt;
+}
+
+// The first .CFG file of a library folder, by name.
+std::optional<std::string> firstTestIn(const AppState& state, std::string_view folder) {
+  const auto dir = common::findIgnoringCase(state.programFolder, folder);
+  if (!dir) return std::nullopt;
+  std::vector<fs::path> tests;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(*dir, ec))
+    if (entry.is_regular_file() && common::equalsIgnoreCase(entry.path().extension().string(), ".cfg"))
+      tests.push_back(entry.path());
+  if (tests.empty()) return std::nullopt;
+  std::sort(tests.begin(), tests.end());
+  return tests.front().string();
+}
+
+bool isExampleTest(const std::string& path) {
+  const auto parts = common::SplitPath(path);
+  return common::equalsIgnoreCase(parts.lastFolder, "EXAMPLES") &&
+         common::toUpperAscii(common::nativePath(path).generic_string()).find("/VNXDATA/") !=
+             std::string::npos;
+}
+
+// Saves the changed current test to its own file. A changed example is never
+// written silently: saving it lands in My-Tests, so the user is asked first,
+// and again before a test of the same name there is replaced.
+bool saveChangedTest(AppState& state, common::Prompts& prompts, bool mayAsk) {
+  if (!state.testLoaded || state.TestChanged <= 0 || state.CurrentTestPath.empty()) return false;
+  if (isExampleTest(state.CurrentTestPath)) {
+    if (!mayAsk) return false;
+    const std::string name = state.CurrentTestName;
+    if (prompts.ask("Save Changes",
+                    "Save your changes to " + name + " ?\r\n\r\n" + name +
+                        " is one of the example tests, which are never changed.  Yes saves your "
+                        "changes as a test of the same name in 'My-Tests'.",
+                    Buttons::YesNo, Icon::Question) != Answer::Yes)
+      return false;
+    const auto parts = common::SplitPath(state.CurrentTestPath);
+    const fs::path target = common::nativePath(parts.folder).parent_path() / "My-Tests" / parts.fileName;
+    if (fs::exists(target) &&
+        prompts.ask("Save Changes",
+                    "A test named " + parts.fileName +
+                        " already exists in 'My-Tests'.\r\n\r\nDo you want to replace it?",
+                    Buttons::YesNo, Icon::Question) != Answer::Yes)
+      return false;
+  }
+  return !store::SaveSpecFile(state, store::SaveMode::OwnFile, "", prompts).failed;
+}
+
+}  // namespace
+
+common::FileResult WriteSettings(AppState& state) {
+  auto result = common::writeFileAtomic(state.settingsPath(), state.settings.toBytes());
+  if (!result) return result;
+  return common::writeFileAtomic(state.shutdownMarkerPath(), kShutdownText);
+}
+
+void readSettingsAndPreferences(AppState& state) {
+  if (auto bytes = common::readFileBytes(state.settingsPath()))
+    state.settings = readSettingsFile(*bytes);
+  std::optional<std::string> pref = common::readFileBytes(state.programFolder / "pref");
+  std::optional<std::string> pref2 = common::readFileBytes(state.programFolder / "pref2");
+  state.prefs = readPreferenceFiles(pref ? *pref : std::string(), pref2 ? *pref2 : std::string());
+  std::error_code ec;
+  fs::remove(state.shutdownMarkerPath(), ec);
+}
+
+bool restoreCurrentTest(AppState& state, common::Prompts& prompts) {
+  auto& rows = state.settings.history;
+  std::optional<std::string> chosen = openablePath(state, rows[0].testPath);
+  for (int j = 1; !chosen && j <= 24; ++j) {
+    chosen = openablePath(state, rows[j].testPath);
+    if (chosen) rows[0] = rows[j];
+  }
+  if (!chosen) chosen = firstTestIn(state, "vnxdata/examples");
+  if (!chosen) chosen = firstTestIn(state, "vnxdata/my-tests");
+  if (!chosen) {
+    state.CurrentTestPath.clear();
+    state.testLoaded = false;
+    return false;
+  }
+  rows[0].testPath = *chosen;
+  state.CurrentTestPath = *chosen;
+  const auto opened = store::OpenSpecFile(state, store::OpenMode::Named, *chosen, prompts);
+  state.testLoaded = !opened.failed;
+  if (opened.failed) state.CurrentTestPath.clear();
+  return state.testLoaded;
+}
+
+std::string windowCaption(const AppState& state) {
+  std::string_view title = editionTitle(state.edition);
+  if (state.CurrentTestName.size() > 30) title = title.substr(0, 20);
+  return std::string(title) + "   [ " + state.CurrentTestName + " ]";
+}
+
+bool Exit(AppState& state, common::Prompts& prompts) {
+  if (prompts.ask(kProgramName, "Quit Varnix Data Analyzer ?", Buttons::YesNoCancel,
+                  Icon::Question) != Answer::Yes)
+    return false;
+  // Nothing in here may keep the program from ending: a failed save has shown its
+  // message, and the settings are written regardless.
+  saveChangedTest(state, prompts, true);
+  WriteSettings(state);
+  return true;
+}
+
+bool AutoSaveOnDeactivate(AppState& state, common::Prompts& prompts,
+                          const std::string& commentBoxText) {
+  if (state.TestChanged <= 0 || !state.testLoaded || state.autoSaveBusy) return false;
+  // The save's own message boxes take the activation away again; don't re-enter.
+  state.autoSaveBusy = true;
+  state.comments.TestComments = commentBoxText;
+  const bool saved = saveChangedTest(state, prompts, false);
+  if (saved) state.TestChanged = 0;
+  state.autoSaveBusy = false;
+  return saved;
+}
+
+}  // namespace vnx::shell

@@ -1,0 +1,77 @@
+#pragma once
+// frmMain: the main window. Its menu bar leads to every other screen; its
+// centre shows the current test. The decisions (start-up, Exit, auto-save) are
+// the core's; this window only wires them to window events.
+
+#include <QMainWindow>
+
+#include "core/common/prompts.h"
+#include "core/shell/app_state.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QStackedWidget;
+
+namespace vnx::ui {
+
+class frmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  frmMain(shell::AppState& state, common::Prompts& prompts, QWidget* parent = nullptr);
+
+  // Settings and preferences, the current test, the beginner message, then a
+  // refresh. Runs once per process, on the first activation or when called.
+  void firstActivation();
+  // What every activation does: captions, menus and the screen from the state.
+  void Refresh();
+
+  // The text of the comment box, as the core keeps it.
+  std::string commentBoxText() const;
+
+  bool firstActivationDone() const { return firstActivationStarted_; }
+
+ signals:
+  // Exit was confirmed: the program should end.
+  void programEnded();
+
+ protected:
+  bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void buildMenus();
+  void buildCentre();
+  QAction* command(QMenu* menu, const char* name, const QString& caption,
+                   const QKeySequence& shortcut = {});
+  QAction* topLevelCommand(const char* name, const QString& caption);
+  void updateMenus();
+  void setWindowCaption();
+  void commitComments();
+  void onDeactivate();
+  void onCommentsChanged();
+
+  shell::AppState& state_;
+  common::Prompts& prompts_;
+  bool firstActivationStarted_ = false;
+  bool beginnerMessageShown_ = false;
+  bool exitConfirmed_ = false;
+  bool autoSaving_ = false;
+
+  QAction* mnuReport_ = nullptr;
+  QAction* mnuOpenFloppy_ = nullptr;
+  QAction* mnuSaveFloppy_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QLabel* noTestLabel_ = nullptr;
+  QGroupBox* conditionsFrame_ = nullptr;
+  QLabel* testNameLabel_ = nullptr;
+  QLabel* testPathLabel_ = nullptr;
+  QGroupBox* commentFrame_ = nullptr;
+  QPlainTextEdit* commentBox_ = nullptr;
+};
+
+}  // namespace vnx::ui
