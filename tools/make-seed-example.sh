@@ -5,7 +5,7 @@ set -euo pipefail
 out="${1:?usage: make-seed-example.sh OUT.CFG}"
 declare -A v
 # logger specs: logger type and the choice fields (none chosen)
-for f in 1 2 3 4 5 6 7 9 10 25; do v[$f]=-1; done; v[0]=1
+for f in 1 2 3 4 5 6 7 9 10 25; do v[$f]=-1; done; v[0]=2
 # track/race conditions (SpecSet 3 from 80)
 v[80]=0; v[81]=29.92; v[82]=75; v[83]=40; v[84]=650; v[85]=1180; v[86]=870; v[87]=2
 v[88]="10560 Riverside road course"; v[89]=98.46; v[90]=3; v[91]=77.2; v[93]=-1; v[94]=-1; v[98]=-1

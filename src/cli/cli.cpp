@@ -130,7 +130,8 @@ Json& Json::boolean(bool v) {
 
 common::Answer CliPrompts::ask(std::string_view title, std::string_view text,
                                common::Buttons buttons, common::Icon) {
-  std::cerr << common::cp1252ToUtf8(title) << ": " << common::cp1252ToUtf8(text) << '\n';
+  lastMessage_ = std::string(text);
+  if (!quiet_) std::cerr << common::cp1252ToUtf8(title) << ": " << common::cp1252ToUtf8(text) << '\n';
   if (buttons == common::Buttons::Ok) return common::Answer::Ok;
   ++questions_;
   if (buttons == common::Buttons::OkCancel)
@@ -138,16 +139,23 @@ common::Answer CliPrompts::ask(std::string_view title, std::string_view text,
   return answer_;
 }
 
-std::optional<shell::AppState> openProgramFolder(const Args& args) {
+std::optional<shell::AppState> openProgramFolder(const Args& args, bool prepare) {
   std::optional<std::filesystem::path> given;
   if (auto v = args.value("program-folder")) given = *v;
   shell::AppState state;
   state.programFolder = shell::programFolderFor(given);
+  if (!prepare) return state;
   if (auto err = shell::prepareProgramFolder(state.programFolder, shell::findSeedFolder())) {
     fail(*err);
     return std::nullopt;
   }
   return state;
+}
+
+std::string commandLinePath(std::string_view path) {
+  std::error_code ec;
+  auto p = std::filesystem::absolute(std::filesystem::path(path), ec);
+  return (ec ? std::filesystem::path(path) : p).lexically_normal().string();
 }
 
 int fail(std::string_view message) {

@@ -52,11 +52,11 @@ class Json {
   bool afterKey_ = false;
 };
 
-// Questions are printed on stderr; a yes/no question is answered by `answer`,
-// and every question asked is kept so a command can report it.
+// Questions and messages are printed on stderr (unless quiet); a yes/no question
+// is answered by `answer`, and the questions asked are counted.
 class CliPrompts : public common::Prompts {
  public:
-  explicit CliPrompts(common::Answer answer) : answer_(answer) {}
+  explicit CliPrompts(common::Answer answer, bool quiet = false) : answer_(answer), quiet_(quiet) {}
   common::Answer ask(std::string_view title, std::string_view text, common::Buttons buttons,
                      common::Icon icon) override;
   std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override {
@@ -67,15 +67,22 @@ class CliPrompts : public common::Prompts {
   }
   bool infoPage(int, std::string_view) override { return false; }
   int questionsAsked() const { return questions_; }
+  const std::string& lastMessage() const { return lastMessage_; }
 
  private:
   common::Answer answer_;
+  bool quiet_;
   int questions_ = 0;
+  std::string lastMessage_;
 };
 
-// Prepares an AppState on the program folder given by --program-folder (or the default).
-// Returns nullopt after printing the reason when the folder cannot be used.
-std::optional<shell::AppState> openProgramFolder(const Args& args);
+// An AppState on the program folder given by --program-folder (or the default).
+// With prepare, the folder is made and seeded when needed; returns nullopt after
+// printing the reason when it cannot be.
+std::optional<shell::AppState> openProgramFolder(const Args& args, bool prepare);
+
+// A path named on the command line, made absolute against the current folder.
+std::string commandLinePath(std::string_view path);
 
 // Prints "varnix: " + message on stderr and returns 1.
 int fail(std::string_view message);

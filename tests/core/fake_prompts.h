@@ -47,7 +47,7 @@ class FakePrompts : public common::Prompts {
   std::optional<common::Answer> defaultAnswer;
   std::deque<std::optional<std::string>> inputs;       // empty queue: cancelled
   std::deque<std::optional<std::string>> pickedFiles;  // empty queue: cancelled
-  bool infoPageResult = false;  // "Don't show this again" ticked
+  bool infoPageResult = false;                         // "Don't show this again" ticked
 
   // Records.
   std::vector<AskedPrompt> asked;  // messages and questions, in order

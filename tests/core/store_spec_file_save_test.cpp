@@ -14,7 +14,8 @@ void fillTest(shell::AppState& s) {
   s.specs[3] = "";
   s.specs[7] = " 12.5 ";
   for (int row = 1; row <= channels::kChannelRows; ++row)
-    s.channels[row] = {row % 6 - 1, row % 2, "Ch" + std::to_string(row), "Sensor " + std::to_string(row)};
+    s.channels[row] = {row % 6 - 1, row % 2, "Ch" + std::to_string(row),
+                       "Sensor " + std::to_string(row)};
   s.comments = {"Test one\r\nTest two\r\n", "Engine\r\n", "Vehicle\r\n", "Record\r\n", "Extra\r\n"};
   s.testTime = "14:05";
   s.testDate = "07/01/2024";
@@ -119,9 +120,9 @@ TEST_F(SpecFileTest, EngineAndVehicleFilesRoundTrip) {
   other.CurrentTestPath = state.CurrentTestPath;
   ASSERT_FALSE(
       OpenSpecFile(other, OpenMode::Named, engine.string(), prompts, SpecFileKind::Engine).failed);
-  ASSERT_FALSE(OpenSpecFile(other, OpenMode::Named, state.VehicleSpecPath, prompts,
-                            SpecFileKind::Vehicle)
-                   .failed);
+  ASSERT_FALSE(
+      OpenSpecFile(other, OpenMode::Named, state.VehicleSpecPath, prompts, SpecFileKind::Vehicle)
+          .failed);
   ASSERT_FALSE(SaveSpecFile(other, SaveMode::OwnFile, "", prompts, SpecFileKind::Engine).failed);
   ASSERT_FALSE(SaveSpecFile(other, SaveMode::OwnFile, "", prompts, SpecFileKind::Vehicle).failed);
   EXPECT_EQ(readBytes(engine), engineBytes);
@@ -133,8 +134,8 @@ TEST_F(SpecFileTest, EngineFileGoesOnlyWhereSpecFilesBelong) {
   fillTest(state);
   const fs::path outsideFile = outside("elsewhere/E1.CFG");
   fs::create_directories(outsideFile.parent_path());
-  for (const std::string& path :
-       {outsideFile.string(), prog("Engine/notes.txt").string(), prog("Engine/../../x.CFG").string()}) {
+  for (const std::string& path : {outsideFile.string(), prog("Engine/notes.txt").string(),
+                                  prog("Engine/../../x.CFG").string()}) {
     SCOPED_TRACE(path);
     state.EngineSpecPath = path;
     prompts.clearRecords();
@@ -181,8 +182,9 @@ TEST_F(SpecFileTest, SavingAnExampleGoesToMyTestsWithItsCompanions) {
   ASSERT_EQ(prompts.infoPages.size(), 1u);
   EXPECT_EQ(prompts.infoPages[0].page, 8);
   EXPECT_EQ(prompts.infoPages[0].text,
-            "Copied '.DAT' and '.LAP' files also from:\r\n" + prog("vnxdata/EXAMPLES/Ex1").string() +
-                "\r\n\r\nTo:\r\n" + prog("vnxdata/My-Tests/Ex1").string() +
+            "Copied '.DAT' and '.LAP' files also from:\r\n" +
+                prog("vnxdata/EXAMPLES/Ex1").string() + "\r\n\r\nTo:\r\n" +
+                prog("vnxdata/My-Tests/Ex1").string() +
                 "\r\n\r\nThis is done each time a test is saved because each test is made up of 3 "
                 "files.");
   EXPECT_EQ(state.settings.InfoPageOff[8], 2);
@@ -204,7 +206,8 @@ TEST_F(SpecFileTest, MissingCompanionIsReportedButTheTestIsSaved) {
   EXPECT_EQ(linesOf(prog("vnxdata/Club/Race2.CFG")).at(0), "VNX-QRL*2.01CT");
   EXPECT_EQ(readBytes(prog("vnxdata/Club/Race2.LAP")), "LAPS");
   ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_EQ(prompts.asked[0].text, "Problem copying either the '.DAT' and '.LAP' file for this file.");
+  EXPECT_EQ(prompts.asked[0].text,
+            "Problem copying either the '.DAT' and '.LAP' file for this file.");
   EXPECT_TRUE(prompts.infoPages.empty());
   EXPECT_EQ(state.CurrentTestPath, prog("vnxdata/Club/Race2.CFG").string());
 
@@ -223,8 +226,10 @@ TEST_F(SpecFileTest, MissingFolderMessagesAndMyTestsCreatedOnDemand) {
   auto r = SaveSpecFile(state, SaveMode::OwnFile, "", prompts);
   EXPECT_TRUE(r.failed);
   ASSERT_EQ(prompts.asked.size(), 2u);
-  EXPECT_EQ(prompts.asked[0].text, "No such file or directory\r\n\r\nCan't find this folder "
-                                   "(directory):\r\n" + prog("vnxdata/Club").string());
+  EXPECT_EQ(prompts.asked[0].text,
+            "No such file or directory\r\n\r\nCan't find this folder "
+            "(directory):\r\n" +
+                prog("vnxdata/Club").string());
   EXPECT_EQ(prompts.asked[1].text, "Error number: 2");
   EXPECT_EQ(readBytes(state.settingsPath()), before);  // not entered in the history
 
@@ -246,8 +251,8 @@ TEST_F(SpecFileTest, FloppySaveCopiesTheUnitAndKeepsTheCurrentTest) {
   fs::create_directories(drive);
   state.driveRoot = drive.string();
 
-  const auto r = SaveSpecFile(state, SaveMode::Named, "Club/Race1.CFG", prompts,
-                              SpecFileKind::Test, false, true);
+  const auto r = SaveSpecFile(state, SaveMode::Named, "Club/Race1.CFG", prompts, SpecFileKind::Test,
+                              false, true);
   ASSERT_FALSE(r.failed);
   EXPECT_EQ(r.path, (drive / "Race1.CFG").string());
   EXPECT_EQ(readBytes(drive / "Race1.dat"), "DATA");
@@ -258,9 +263,9 @@ TEST_F(SpecFileTest, FloppySaveCopiesTheUnitAndKeepsTheCurrentTest) {
 
   prompts.clearRecords();
   state.driveRoot = outside("no-disk").string();
-  EXPECT_TRUE(SaveSpecFile(state, SaveMode::Named, "Race1.CFG", prompts, SpecFileKind::Test, false,
-                           true)
-                  .failed);
+  EXPECT_TRUE(
+      SaveSpecFile(state, SaveMode::Named, "Race1.CFG", prompts, SpecFileKind::Test, false, true)
+          .failed);
   ASSERT_EQ(prompts.asked.size(), 2u);
   EXPECT_EQ(prompts.asked[0].text,
             "Problem writing to Floppy Disk.  Be sure a formatted disk with plenty of unused space "
@@ -278,7 +283,8 @@ TEST_F(SpecFileTest, SaveDialogAndLibraryScreen) {
   prompts.pickedFiles = {std::nullopt, prog("vnxdata/Club/.hidden").string(),
                          prog("vnxdata/Club/").string()};
   for (int i = 0; i < 3; ++i)
-    EXPECT_TRUE(SaveSpecFile(state, SaveMode::OwnFile, "", prompts, SpecFileKind::Test, true).failed);
+    EXPECT_TRUE(
+        SaveSpecFile(state, SaveMode::OwnFile, "", prompts, SpecFileKind::Test, true).failed);
   EXPECT_FALSE(fs::exists(prog("vnxdata/Club/.hidden")));
   ASSERT_EQ(prompts.fileRequests.size(), 3u);
   EXPECT_EQ(prompts.fileRequests[0].title, "Save a File");
@@ -288,7 +294,8 @@ TEST_F(SpecFileTest, SaveDialogAndLibraryScreen) {
   EXPECT_TRUE(prompts.fileRequests[0].save);
 
   prompts.pickedFiles = {prog("vnxdata/Club/Picked.CFG").string()};
-  ASSERT_FALSE(SaveSpecFile(state, SaveMode::OwnFile, "", prompts, SpecFileKind::Test, true).failed);
+  ASSERT_FALSE(
+      SaveSpecFile(state, SaveMode::OwnFile, "", prompts, SpecFileKind::Test, true).failed);
   EXPECT_EQ(state.CurrentTestName, "Picked.CFG");
 }
 
@@ -297,7 +304,8 @@ TEST_F(SpecFileTest, WorkingCopyKeepsTheTestsOwnPath) {
   ASSERT_FALSE(OpenSpecFile(state, OpenMode::Named, test.string(), prompts).failed);
   state.comments.TestComments = "From the comment box";
   state.TestChanged = 1;
-  ASSERT_FALSE(SaveSpecFile(state, SaveMode::WorkingCopy, "", prompts, SpecFileKind::Engine).failed);
+  ASSERT_FALSE(
+      SaveSpecFile(state, SaveMode::WorkingCopy, "", prompts, SpecFileKind::Engine).failed);
   EXPECT_EQ(state.TestChanged, 1);  // the test itself is not saved
   EXPECT_EQ(linesOf(state.workingCopyPath()).at(0), "VNX-QRL*2.01CT");
 

@@ -26,12 +26,10 @@ struct Snapshot {
 
 Snapshot snapshot(const shell::AppState& s) {
   const auto& c = s.comments;
-  return {s.specs,
-          s.channels,
+  return {s.specs, s.channels,
           c.TestComments + "|" + c.EngineComments + "|" + c.VehicleComments + "|" +
               c.UserRecordComments + "|" + c.ExtraComments,
-          s.CurrentTestPath + "|" + s.VehicleSpecPath + "|" + s.EngineSpecPath,
-          s.TestChanged};
+          s.CurrentTestPath + "|" + s.VehicleSpecPath + "|" + s.EngineSpecPath, s.TestChanged};
 }
 
 // Puts recognisable values everywhere, as if another test were current.
@@ -171,8 +169,9 @@ TEST_F(SpecFileTest, EditionNamesInTheQuestion) {
   struct Case {
     std::string header, name;
   };
-  for (const Case& c : {Case{"VNX-QRL*2.01DR", "Drag Racing"}, Case{"VNX-QRL*2.00DR", "Drag Racing"},
-                        Case{"VNX-QRL*2.01", "Dyno"}, Case{"VNX-QRL*2.01XY", "should not happen"}}) {
+  for (const Case& c :
+       {Case{"VNX-QRL*2.01DR", "Drag Racing"}, Case{"VNX-QRL*2.00DR", "Drag Racing"},
+        Case{"VNX-QRL*2.01", "Dyno"}, Case{"VNX-QRL*2.01XY", "should not happen"}}) {
     SCOPED_TRACE(c.header);
     const fs::path file = prog("vnxdata/Other/" + c.name + ".CFG");
     writeBytes(file, crlf({c.header, "1"}));
@@ -248,17 +247,17 @@ TEST_F(SpecFileTest, LegacyVariantOneFromLineThirty) {
   EXPECT_EQ(state.comments.TestComments, "Club race\r\nHot day");
   const int v = specPos(4, 0);
   const std::vector<std::string> vehicle(state.specs.begin() + v, state.specs.begin() + v + 17);
-  EXPECT_EQ(vehicle, (std::vector<std::string>{"Vee Special", "24.5", "80", "3.9", "0", "0", "1150",
-                                               "1200", "3", "0", "0", "3.2", "2.1", "1.5", "0",
-                                               "1.1", ""}));
+  EXPECT_EQ(vehicle,
+            (std::vector<std::string>{"Vee Special", "24.5", "80", "3.9", "0", "0", "1150", "1200",
+                                      "3", "0", "0", "3.2", "2.1", "1.5", "0", "1.1", ""}));
   const int c = specPos(3, 0);
   EXPECT_EQ(state.specs[c], "3");
   EXPECT_EQ(state.specs[c + 1], "29.92");
   EXPECT_EQ(state.specs[c + 4], "1200");
   EXPECT_EQ(state.specs[c + 7], "2");  // "Road Course"
   EXPECT_EQ(state.specs[0], "0");
-  EXPECT_EQ(state.specs[1], "-1");   // cleared list choice
-  EXPECT_EQ(state.specs[286], "");   // cleared, not the other test's
+  EXPECT_EQ(state.specs[1], "-1");  // cleared list choice
+  EXPECT_EQ(state.specs[286], "");  // cleared, not the other test's
   EXPECT_EQ(state.channels[1], (channels::ChannelSpec{0, 1, "EngRPM", "4 Cylinder,  4 Stroke"}));
   EXPECT_EQ(state.channels[2], (channels::ChannelSpec{1, 1, "Chnl #2", "Driveshaft"}));
   EXPECT_EQ(state.channels[3], (channels::ChannelSpec{1, 0, "Chnl #3", "Not used"}));
@@ -373,8 +372,8 @@ TEST_F(SpecFileTest, CommentBlockRules) {
   // Blank lines are dropped; a bare "-9999" inside a comment ends its block early
   // and everything after it moves one block on.
   writeBytes(file, currentWithTail({"Note", "", "   ", "-9999", "more", "-9999", "Engine", "-9999",
-                                    "Vehicle", "-9999", "/a/T.CFG", "/a/V.CFG", "/a/E.CFG",
-                                    "-9999", "-9999"}));
+                                    "Vehicle", "-9999", "/a/T.CFG", "/a/V.CFG", "/a/E.CFG", "-9999",
+                                    "-9999"}));
   ASSERT_FALSE(OpenSpecFile(state, OpenMode::Named, file.string(), prompts).failed);
   EXPECT_EQ(state.comments.TestComments, "Note\r\n");
   EXPECT_EQ(state.comments.EngineComments, "more\r\n");
@@ -396,8 +395,8 @@ TEST_F(SpecFileTest, CommentBlockRules) {
 TEST_F(SpecFileTest, UnreadableNumbersKeepTheirDefault) {
   std::vector<std::string> lines{"VNX-QRL*2.01CT"};
   lines.resize(1 + 1501);
-  lines.insert(lines.end(), {"x", "1", "Name1", "S1", " 4 ", "yes", "Name2", "S2", "1.0", " 1 ",
-                             "Name3", "S3"});
+  lines.insert(lines.end(),
+               {"x", "1", "Name1", "S1", " 4 ", "yes", "Name2", "S2", "1.0", " 1 ", "Name3", "S3"});
   const fs::path file = prog("vnxdata/Club/Numbers.CFG");
   writeBytes(file, crlf(lines));
   ASSERT_FALSE(OpenSpecFile(state, OpenMode::Named, file.string(), prompts).failed);
@@ -426,9 +425,8 @@ TEST_F(SpecFileTest, StoredPathsComeUnderTheProgramFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.test);
-    writeBytes(state.workingCopyPath(),
-               currentWithTail({"-9999", "-9999", "-9999", c.test, c.vehicle, c.engine, "-9999",
-                                "-9999"}));
+    writeBytes(state.workingCopyPath(), currentWithTail({"-9999", "-9999", "-9999", c.test,
+                                                         c.vehicle, c.engine, "-9999", "-9999"}));
     ASSERT_FALSE(OpenSpecFile(state, OpenMode::WorkingCopy, "", prompts).failed);
     EXPECT_EQ(state.CurrentTestPath, c.wantTest);
     EXPECT_EQ(state.VehicleSpecPath, c.wantVehicle);
@@ -483,7 +481,8 @@ TEST_F(SpecFileTest, EngineAndVehicleFilesFillTheirSpecSet) {
   state.TestChanged = 0;
   const fs::path vehicle = install("vehicle.CFG", "Vehicle/Vee.CFG");
   ASSERT_FALSE(
-      OpenSpecFile(state, OpenMode::Named, "Vehicle/Vee.CFG", prompts, SpecFileKind::Vehicle).failed);
+      OpenSpecFile(state, OpenMode::Named, "Vehicle/Vee.CFG", prompts, SpecFileKind::Vehicle)
+          .failed);
   EXPECT_EQ(state.specs[129], "other");
   EXPECT_EQ(state.specs[130], "Vee Special");
   EXPECT_EQ(state.specs[149], "last vehicle");
@@ -495,7 +494,8 @@ TEST_F(SpecFileTest, EngineAndVehicleFilesFillTheirSpecSet) {
 
   // Previews fill the comparison only.
   ASSERT_FALSE(
-      OpenSpecFile(state, OpenMode::Preview, engine.string(), prompts, SpecFileKind::Engine).failed);
+      OpenSpecFile(state, OpenMode::Preview, engine.string(), prompts, SpecFileKind::Engine)
+          .failed);
   EXPECT_EQ(state.compare.specs[31], "Small block");
   EXPECT_EQ(state.compare.comments.EngineComments, "Rebuilt in May\r\n");
   EXPECT_EQ(state.compare.enginePath, engine.string());

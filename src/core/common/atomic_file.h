@@ -1,5 +1,4 @@
 #pragma once
-// IMPLEMENTER: before writing any code, read /tmp/helper-rules.md — the rules of this task (git, naming, tests, what not to read). Delete this line when you are done.
 // Replacing files so that a crash or a full disk never leaves a half-written one:
 // the bytes go to a temporary file in the target's folder, are flushed to disk,
 // and the temporary file is renamed over the target.

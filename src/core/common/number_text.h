@@ -1,5 +1,4 @@
 #pragma once
-// IMPLEMENTER: before writing any code, read /tmp/helper-rules.md — the rules of this task (git, naming, tests, what not to read). Delete this line when you are done.
 // Numbers as text, the same whatever the user's locale: "." is always the
 // decimal point and no thousands separators are read or written.
 

@@ -1,5 +1,4 @@
 #pragma once
-// IMPLEMENTER: before writing any code, read /tmp/helper-rules.md — the rules of this task (git, naming, tests, what not to read). Delete this line when you are done.
 // Paths as they appear inside files (Windows paths such as D:\old\Club\Race1.CFG)
 // and as they are on this machine.
 

@@ -1,5 +1,4 @@
 #pragma once
-// IMPLEMENTER: before writing any code, read /tmp/helper-rules.md — the rules of this task (git, naming, tests, what not to read). Delete this line when you are done.
 // Long operations report their steps and look for Abort between them.
 
 #include <string_view>

@@ -1,5 +1,4 @@
 #pragma once
-// IMPLEMENTER: before writing any code, read /tmp/helper-rules.md — the rules of this task (git, naming, tests, what not to read). Delete this line when you are done.
 // What the core asks of the person at the keyboard. The ui answers with message
 // boxes; tests answer from a script. Texts are the program's own bytes.
 

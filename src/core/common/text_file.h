@@ -1,5 +1,4 @@
 #pragma once
-// IMPLEMENTER: before writing any code, read /tmp/helper-rules.md — the rules of this task (git, naming, tests, what not to read). Delete this line when you are done.
 // Line-oriented text files as the program stores them: CR LF line ends, the
 // text of each line kept byte for byte (Windows-1252 in practice; never
 // re-encoded in the core).

@@ -37,18 +37,17 @@ std::optional<std::string> openablePath(const AppState& state, const std::string
   return std::nullopt;
 }
 
-// The first .CFG file of a library folder, by name.
-std::optional<std::string> firstTestIn(const AppState& state, std::string_view folder) {
+// The .CFG files of a library folder, by name.
+std::vector<std::string> testsIn(const AppState& state, std::string_view folder) {
+  std::vector<std::string> tests;
   const auto dir = common::findIgnoringCase(state.programFolder, folder);
-  if (!dir) return std::nullopt;
-  std::vector<fs::path> tests;
+  if (!dir) return tests;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(*dir, ec))
     if (entry.is_regular_file() && common::equalsIgnoreCase(entry.path().extension().string(), ".cfg"))
-      tests.push_back(entry.path());
-  if (tests.empty()) return std::nullopt;
+      tests.push_back(entry.path().string());
   std::sort(tests.begin(), tests.end());
-  return tests.front().string();
+  return tests;
 }
 
 bool isExampleTest(const std::string& path) {
@@ -87,6 +86,8 @@ bool saveChangedTest(AppState& state, common::Prompts& prompts, bool mayAsk) {
 }  // namespace
 
 common::FileResult WriteSettings(AppState& state) {
+  state.settings.CurrentTestFolder = state.CurrentTestFolder;
+  state.settings.historyLength = state.historyLength();
   auto result = common::writeFileAtomic(state.settingsPath(), state.settings.toBytes());
   if (!result) return result;
   return common::writeFileAtomic(state.shutdownMarkerPath(), kShutdownText);
@@ -104,24 +105,28 @@ void readSettingsAndPreferences(AppState& state) {
 
 bool restoreCurrentTest(AppState& state, common::Prompts& prompts) {
   auto& rows = state.settings.history;
-  std::optional<std::string> chosen = openablePath(state, rows[0].testPath);
-  for (int j = 1; !chosen && j <= 24; ++j) {
-    chosen = openablePath(state, rows[j].testPath);
-    if (chosen) rows[0] = rows[j];
-  }
-  if (!chosen) chosen = firstTestIn(state, "vnxdata/examples");
-  if (!chosen) chosen = firstTestIn(state, "vnxdata/my-tests");
-  if (!chosen) {
+  // A candidate that exists but does not open as a test (damaged, foreign) is
+  // passed over like a missing one, so one bad file never leaves the program empty.
+  auto tryOpen = [&](const std::string& path) {
+    return !store::OpenSpecFile(state, store::OpenMode::Named, path, prompts).failed;
+  };
+  bool opened = false;
+  if (auto p = openablePath(state, rows[0].testPath)) opened = tryOpen(*p);
+  for (int j = 1; !opened && j <= 24; ++j)
+    if (auto p = openablePath(state, rows[j].testPath); p && tryOpen(*p)) {
+      rows[0] = rows[j];
+      opened = true;
+    }
+  for (const char* folder : {"vnxdata/examples", "vnxdata/my-tests"})
+    for (const auto& p : testsIn(state, folder))
+      if (!opened) opened = tryOpen(p);
+  state.testLoaded = opened;
+  if (!opened) {
     state.CurrentTestPath.clear();
-    state.testLoaded = false;
     return false;
   }
-  rows[0].testPath = *chosen;
-  state.CurrentTestPath = *chosen;
-  const auto opened = store::OpenSpecFile(state, store::OpenMode::Named, *chosen, prompts);
-  state.testLoaded = !opened.failed;
-  if (opened.failed) state.CurrentTestPath.clear();
-  return state.testLoaded;
+  rows[0].testPath = state.CurrentTestPath;
+  return true;
 }
 
 std::string windowCaption(const AppState& state) {

@@ -39,14 +39,27 @@ struct SpecFileResult {
   bool needsLibraryScreen = false;
   bool converted = false;  // the file went through the edition or legacy conversion
   std::string path;        // the file actually read or written
+  // What a read found: line 1 as it stands, and how many SpecTable positions
+  // and channel rows the file held (short files hold fewer).
+  std::string firstLine;
+  int positionsRead = 0;
+  int channelRowsRead = 0;
 };
 
-// path: for Named, a path relative to programFolder/vnxdata or a full path; for
+// What line 1 says a file is, in words: "test file, Road Race & Circle Track edition",
+// "engine spec file, …", "first-generation test file", "not a spec file", …
+std::string describeSpecFileHeader(std::string_view line1);
+
+// path: for Named, a full path, or one relative to programFolder/vnxdata (tests) or to
+// programFolder (engine and vehicle files); for
 // Preview/SearchList/SearchFull/Partial441/CurrentFolder a named file; for the
 // history modes the history-folder file; ignored for WorkingCopy.
 SpecFileResult OpenSpecFile(shell::AppState& state, OpenMode mode, std::string_view path,
                             common::Prompts& prompts, SpecFileKind kind = SpecFileKind::Test,
-                            bool dialog = false);
+                            bool dialog = false, bool writeBack = true);
+
+// writeBack false: a file that went through the edition conversion is not
+// rewritten in the current form at once (for tools that only look or write elsewhere).
 
 // target: for Named the chosen file; ignored for the other modes.
 SpecFileResult SaveSpecFile(shell::AppState& state, SaveMode mode, std::string_view target,

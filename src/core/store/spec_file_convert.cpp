@@ -9,18 +9,24 @@ namespace vnx::store::detail {
 
 SpecRange specRange(SpecFileKind kind) {
   switch (kind) {
-    case SpecFileKind::Engine: return {SpecSetStart(2), SpecSetStart(3) - 1};
-    case SpecFileKind::Vehicle: return {SpecSetStart(4), SpecSetStart(5) - 1};
-    case SpecFileKind::Test: break;
+    case SpecFileKind::Engine:
+      return {SpecSetStart(2), SpecSetStart(3) - 1};
+    case SpecFileKind::Vehicle:
+      return {SpecSetStart(4), SpecSetStart(5) - 1};
+    case SpecFileKind::Test:
+      break;
   }
   return {0, kSpecTableSize - 1};
 }
 
 std::string_view kindSuffix(SpecFileKind kind) {
   switch (kind) {
-    case SpecFileKind::Engine: return "-ENGINE";
-    case SpecFileKind::Vehicle: return "-VEHICLE";
-    case SpecFileKind::Test: break;
+    case SpecFileKind::Engine:
+      return "-ENGINE";
+    case SpecFileKind::Vehicle:
+      return "-VEHICLE";
+    case SpecFileKind::Test:
+      break;
   }
   return {};
 }
@@ -63,6 +69,35 @@ HeaderInfo classifyTestHeader(std::string_view line1, shell::Edition edition, bo
   }
   return info;
 }
+
+}  // namespace vnx::store::detail
+
+namespace vnx::store {
+
+std::string describeSpecFileHeader(std::string_view line1) {
+  using namespace detail;
+  const std::string_view text = common::trimBlanks(line1);
+  const std::string magic(shell::EditionMagic(shell::kEdition));
+  if (text == magic + "-ENGINE") return "engine spec file";
+  if (text == magic + "-VEHICLE") return "vehicle spec file";
+  if (text == kHistoryMagic) return "history copy of a test file";
+  const HeaderInfo h = classifyTestHeader(text, shell::kEdition, false);
+  switch (h.kind) {
+    case HeaderKind::Current: return "test file, Road Race & Circle Track edition (current)";
+    case HeaderKind::OlderThisEdition:
+      return std::string("test file, Road Race & Circle Track edition (older, ") +
+             (h.longForm ? "long form)" : "short form)");
+    case HeaderKind::OtherEdition:
+      return "test file, " + h.editionName + " edition (needs conversion)";
+    case HeaderKind::Legacy: return "first-generation test file (needs conversion)";
+    case HeaderKind::NotSpec: break;
+  }
+  return "not a spec file";
+}
+
+}  // namespace vnx::store
+
+namespace vnx::store::detail {
 
 bool askEditionConversion(common::Prompts& prompts, std::string_view editionName) {
   const std::string name(editionName);

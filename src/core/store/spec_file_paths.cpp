@@ -17,7 +17,9 @@ using namespace detail;
 // Paths handed in by callers are native when they start with "/"; anything else
 // (a relative name, a stored "\vnxdata\..." or "D:\...") is taken relative to a
 // folder of the program, never to the current directory.
-bool isNativeAbsolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
+bool isNativeAbsolute(std::string_view path) {
+  return !path.empty() && path.front() == '/';
+}
 
 fs::path underOrAbsolute(const fs::path& root, std::string_view path) {
   if (isNativeAbsolute(path)) return common::nativePath(path);
@@ -72,7 +74,8 @@ namespace detail {
 fs::path openPathFor(const shell::AppState& state, OpenMode mode, std::string_view path,
                      SpecFileKind kind) {
   switch (mode) {
-    case OpenMode::WorkingCopy: return state.workingCopyPath();
+    case OpenMode::WorkingCopy:
+      return state.workingCopyPath();
     case OpenMode::CurrentFolder: {
       const fs::path folder = state.CurrentTestPath.empty()
                                   ? state.file("vnxdata")
@@ -80,8 +83,10 @@ fs::path openPathFor(const shell::AppState& state, OpenMode mode, std::string_vi
       return underOrAbsolute(folder, path);
     }
     case OpenMode::History:
-    case OpenMode::HistoryPreview: return underOrAbsolute(state.file("KQHISTRY"), path);
-    default: return namedTargetPath(state, path, kind);
+    case OpenMode::HistoryPreview:
+      return underOrAbsolute(state.file("KQHISTRY"), path);
+    default:
+      return namedTargetPath(state, path, kind);
   }
 }
 
@@ -104,7 +109,8 @@ std::optional<fs::path> examplesRedirect(const fs::path& target) {
   if (common::toUpperAscii(target.generic_string()).find("/VNXDATA/") == std::string::npos)
     return std::nullopt;
   const fs::path library = folder.parent_path();
-  const fs::path myTests = common::findIgnoringCase(library, "My-Tests").value_or(library / "My-Tests");
+  const fs::path myTests =
+      common::findIgnoringCase(library, "My-Tests").value_or(library / "My-Tests");
   return myTests / target.filename();
 }
 
@@ -140,9 +146,12 @@ void setNames(shell::AppState& state) {
 
 const std::string& currentFileOf(const shell::AppState& state, SpecFileKind kind) {
   switch (kind) {
-    case SpecFileKind::Engine: return state.EngineSpecPath;
-    case SpecFileKind::Vehicle: return state.VehicleSpecPath;
-    case SpecFileKind::Test: break;
+    case SpecFileKind::Engine:
+      return state.EngineSpecPath;
+    case SpecFileKind::Vehicle:
+      return state.VehicleSpecPath;
+    case SpecFileKind::Test:
+      break;
   }
   return state.CurrentTestPath;
 }

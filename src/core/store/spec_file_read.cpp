@@ -22,8 +22,10 @@ bool isMainRead(OpenMode mode) {
     case OpenMode::WorkingCopy:
     case OpenMode::Named:
     case OpenMode::History:
-    case OpenMode::CurrentFolder: return true;
-    default: return false;
+    case OpenMode::CurrentFolder:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -38,7 +40,8 @@ bool isKnownMode(OpenMode mode) {
     case OpenMode::CurrentFolder:
     case OpenMode::SearchList:
     case OpenMode::SearchFull:
-    case OpenMode::Partial441: return true;
+    case OpenMode::Partial441:
+      return true;
   }
   return false;
 }
@@ -86,29 +89,33 @@ std::string readBlock(common::LineReader& reader) {
   return text;
 }
 
-void readChannelRows(common::LineReader& reader, channels::ChannelTable& rows, int count) {
+// Returns the number of rows the file held.
+int readChannelRows(common::LineReader& reader, channels::ChannelTable& rows, int count) {
   for (int row = 1; row <= count; ++row) {
     channels::ChannelSpec& spec = rows[row];
     auto kind = reader.next();
-    if (!kind) return;
+    if (!kind) return row - 1;
     // An unreadable number keeps its default; the next line is the next item.
     if (auto v = common::readInt(*kind)) spec.kind = toInt(*v);
     auto used = reader.next();
-    if (!used) return;
+    if (!used) return row - 1;
     if (auto v = common::readInt(*used)) spec.used = toInt(*v);
     auto name = reader.next();
-    if (!name) return;
+    if (!name) return row - 1;
     spec.name = std::move(*name);
     auto sensor = reader.next();
-    if (!sensor) return;
+    if (!sensor) return row - 1;
     spec.sensor = std::move(*sensor);
   }
+  return count;
 }
 
 // A stored path line, the whole line: a comma is part of a path, not its end.
 // Quotes around it (a quoted field) are removed.
 std::string pathLine(std::string_view line) {
-  std::string_view text = common::trimBlanks(line);
+  std::string flat(line);
+  std::replace(flat.begin(), flat.end(), '\r', ' ');  // a stray CR is no part of a path
+  std::string_view text = common::trimBlanks(flat);
   if (text.size() >= 2 && text.front() == '"') {
     const std::size_t close = text.find('"', 1);
     if (close != std::string_view::npos) text = common::trimBlanks(text.substr(1, close - 1));
@@ -170,8 +177,7 @@ bool storedTestPathUsed(OpenMode mode) {
 }
 
 ReadOutcome readLegacyFile(shell::AppState& state, OpenMode mode, const fs::path& file,
-                           common::LineReader& reader, common::Prompts& prompts,
-                           ReadOutcome out) {
+                           common::LineReader& reader, common::Prompts& prompts, ReadOutcome out) {
   auto L = readLegacyLines(reader);
   if (!L) return notSpecFile(std::move(out), mode, prompts);
   TestScratch s;
@@ -203,6 +209,7 @@ ReadOutcome readTestFile(shell::AppState& state, OpenMode mode, const fs::path& 
   common::LineReader reader(std::move(*bytes));
   const auto line1 = reader.next();
   if (!line1) return notSpecFile(std::move(out), mode, prompts);
+  out.result.firstLine = *line1;
 
   const bool historyMode = mode == OpenMode::History || mode == OpenMode::HistoryPreview;
   const HeaderInfo header = classifyTestHeader(*line1, state.edition, historyMode);
@@ -235,6 +242,7 @@ ReadOutcome readTestFile(shell::AppState& state, OpenMode mode, const fs::path& 
     auto line = reader.next();
     if (!line) break;
     s.specs[i] = std::move(*line);
+    out.result.positionsRead = i + 1;
   }
 
   TestPaths paths;
@@ -247,7 +255,8 @@ ReadOutcome readTestFile(shell::AppState& state, OpenMode mode, const fs::path& 
   }
 
   // Preview reads pass over the channel rows; only main reads keep them.
-  readChannelRows(reader, s.channels, header.longForm ? channels::kChannelRows : 49);
+  out.result.channelRowsRead =
+      readChannelRows(reader, s.channels, header.longForm ? channels::kChannelRows : 49);
   s.comments.TestComments = readBlock(reader);
   s.comments.EngineComments = readBlock(reader);
   s.comments.VehicleComments = readBlock(reader);
@@ -289,8 +298,9 @@ ReadOutcome readSpecSetFile(shell::AppState& state, OpenMode mode, const fs::pat
   }
   common::LineReader reader(std::move(*bytes));
   const auto line1 = reader.next();
-  const std::string magic = std::string(shell::EditionMagic(state.edition)) +
-                            std::string(kindSuffix(kind));
+  if (line1) out.result.firstLine = *line1;
+  const std::string magic =
+      std::string(shell::EditionMagic(state.edition)) + std::string(kindSuffix(kind));
   if (!line1 || common::trimBlanks(*line1) != magic)
     return notSpecFile(std::move(out), mode, prompts);
 
@@ -302,6 +312,7 @@ ReadOutcome readSpecSetFile(shell::AppState& state, OpenMode mode, const fs::pat
     auto line = reader.next();
     if (!line) break;
     values[i] = std::move(*line);
+    out.result.positionsRead = i - range.first + 1;
   }
   const std::string comment = isPartialRead(mode) ? std::string() : readBlock(reader);
 
@@ -333,7 +344,8 @@ ReadOutcome readFile(shell::AppState& state, OpenMode mode, const fs::path& file
 }  // namespace
 
 SpecFileResult OpenSpecFile(shell::AppState& state, OpenMode mode, std::string_view path,
-                            common::Prompts& prompts, SpecFileKind kind, bool dialog) {
+                            common::Prompts& prompts, SpecFileKind kind, bool dialog,
+                            bool writeBack) {
   // The WorkingCopy and the history copies are always tests.
   if (mode == OpenMode::WorkingCopy || mode == OpenMode::History ||
       mode == OpenMode::HistoryPreview)
@@ -354,7 +366,7 @@ SpecFileResult OpenSpecFile(shell::AppState& state, OpenMode mode, std::string_v
         request.proposedName = file.filename().string();
         continue;
       }
-      if (out.rewrite) SaveSpecFile(state, SaveMode::OwnFile, "", prompts);
+      if (out.rewrite && writeBack) SaveSpecFile(state, SaveMode::OwnFile, "", prompts);
       return out.result;
     }
   }
@@ -366,7 +378,7 @@ SpecFileResult OpenSpecFile(shell::AppState& state, OpenMode mode, std::string_v
 
   ReadOutcome out = readFile(state, mode, openPathFor(state, mode, path, kind), prompts, kind);
   // Written back only now that the whole file is in memory.
-  if (out.rewrite) SaveSpecFile(state, SaveMode::OwnFile, "", prompts);
+  if (out.rewrite && writeBack) SaveSpecFile(state, SaveMode::OwnFile, "", prompts);
   return out.result;
 }
 

@@ -31,18 +31,19 @@ std::string singleLine(std::string_view text) {
   return line;
 }
 
-// A comment block and its end mark. A comment line that reads "-9999" would end
-// the block early on the next read and shift the rest of the file, so it gets a
-// trailing blank.
+// A comment block and its end mark. Blank lines are left out, as reading drops
+// them anyway. A comment line that reads "-9999" would end the block early on the
+// next read and shift the rest of the file, so it gets a trailing blank.
 void writeBlock(common::LineWriter& w, std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t lf = text.find('\n', start);
-    std::string_view line = text.substr(start, lf == std::string_view::npos ? text.npos : lf - start);
+    std::string_view line =
+        text.substr(start, lf == std::string_view::npos ? text.npos : lf - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line == kBlockEnd)
       w.line("-9999 ");
-    else
+    else if (!common::trimBlanks(line).empty())
       w.line(line);
     if (lf == std::string_view::npos) break;
     start = lf + 1;
@@ -134,8 +135,9 @@ bool copyCompanion(const fs::path& oldFolder, const std::string& oldBase, const 
   const fs::path source =
       common::findIgnoringCase(oldFolder, oldBase + ext).value_or(oldFolder / (oldBase + ext));
   const std::string sourceExt = source.extension().string();
-  const fs::path target = common::findIgnoringCase(newFolder, newBase + ext)
-                              .value_or(newFolder / (newBase + (sourceExt.empty() ? ext : sourceExt)));
+  const fs::path target =
+      common::findIgnoringCase(newFolder, newBase + ext)
+          .value_or(newFolder / (newBase + (sourceExt.empty() ? ext : sourceExt)));
   if (common::copyFileAtomic(source, target)) return true;
   // Once more after removing the target, which is never the source itself.
   if (!samePath(source, target)) {
@@ -161,8 +163,8 @@ void copyCompanions(shell::AppState& state, common::Prompts& prompts, const fs::
   auto& pageOff = state.settings.InfoPageOff[8];
   if (pageOff != shell::kInfoPageNotShown) return;
   const std::string text = "Copied '.DAT' and '.LAP' files also from:" + std::string(kLineBreak) +
-                           (oldFolder / oldBase).string() + std::string(kParagraph) + "To:" +
-                           std::string(kLineBreak) + (newFolder / newBase).string() +
+                           (oldFolder / oldBase).string() + std::string(kParagraph) +
+                           "To:" + std::string(kLineBreak) + (newFolder / newBase).string() +
                            std::string(kParagraph) +
                            "This is done each time a test is saved because each test is made "
                            "up of 3 files.";
@@ -176,8 +178,7 @@ bool hasCfgExtension(const fs::path& path) {
 }  // namespace
 
 SpecFileResult SaveSpecFile(shell::AppState& state, SaveMode mode, std::string_view target,
-                            common::Prompts& prompts, SpecFileKind kind, bool dialog,
-                            bool floppy) {
+                            common::Prompts& prompts, SpecFileKind kind, bool dialog, bool floppy) {
   // The WorkingCopy and the history copies are always tests.
   if (mode == SaveMode::WorkingCopy || mode == SaveMode::History) kind = SpecFileKind::Test;
   const bool test = kind == SpecFileKind::Test;
@@ -187,9 +188,9 @@ SpecFileResult SaveSpecFile(shell::AppState& state, SaveMode mode, std::string_v
 
   if (dialog) {
     const std::string& current = currentFileOf(state, kind);
-    const auto picked = prompts.pickFile(
-        {"Save a File", "All Files (*.*)|*.*", floppy ? state.driveRoot : folderOf(current),
-         common::SplitPath(current).fileName, true});
+    const auto picked = prompts.pickFile({"Save a File", "All Files (*.*)|*.*",
+                                          floppy ? state.driveRoot : folderOf(current),
+                                          common::SplitPath(current).fileName, true});
     if (!picked || !acceptableFileName(common::SplitPath(*picked).fileName)) {
       result.failed = true;
       return result;
@@ -203,7 +204,9 @@ SpecFileResult SaveSpecFile(shell::AppState& state, SaveMode mode, std::string_v
 
   fs::path file;
   switch (static_cast<SaveMode>(m)) {
-    case SaveMode::WorkingCopy: file = state.workingCopyPath(); break;
+    case SaveMode::WorkingCopy:
+      file = state.workingCopyPath();
+      break;
     case SaveMode::OwnFile: {
       const std::string& own = currentFileOf(state, kind);
       if (common::trimBlanks(own).empty()) {
@@ -213,7 +216,8 @@ SpecFileResult SaveSpecFile(shell::AppState& state, SaveMode mode, std::string_v
       file = namedTargetPath(state, own, kind);
       // Engine and vehicle paths come from test files: written only where such
       // files belong, whatever a test file says.
-      if (!test && !floppy && !(hasCfgExtension(file) && isInsideFolder(file, state.programFolder))) {
+      if (!test && !floppy &&
+          !(hasCfgExtension(file) && isInsideFolder(file, state.programFolder))) {
         showMessage(prompts, "Can not save the spec file to:" + std::string(kLineBreak) +
                                  file.string() + std::string(kParagraph) +
                                  "Engine and vehicle spec files are saved here only as .CFG "
@@ -236,7 +240,9 @@ SpecFileResult SaveSpecFile(shell::AppState& state, SaveMode mode, std::string_v
       fs::create_directories(file.parent_path(), ec);
       break;
     }
-    default: result.failed = true; return result;
+    default:
+      result.failed = true;
+      return result;
   }
 
   if (floppy) {
