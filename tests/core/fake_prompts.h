@@ -65,7 +65,7 @@ class FakePrompts : public common::Prompts {
       return a;
     }
     if (defaultAnswer) return *defaultAnswer;
-    return buttons == common::Buttons::YesNo ? common::Answer::No : common::Answer::Cancel;
+    return common::cautiousAnswer(buttons);
   }
 
   std::optional<std::string> input(std::string_view title, std::string_view prompt,

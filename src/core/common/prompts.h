@@ -12,6 +12,17 @@ enum class Answer { Ok, Yes, No, Cancel };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Icon { None, Information, Question, Warning, Critical };
 
+// What closing a box without a button means: the most cautious answer it offers.
+constexpr Answer cautiousAnswer(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel: return Answer::Cancel;
+  }
+  return Answer::Cancel;
+}
+
 struct FileDialogRequest {
   std::string title;       // "Open a File", "Save a File"
   std::string filter;      // "Config Files (*.cfg)|*.cfg"

@@ -4,47 +4,13 @@
 
 #include "core/common/number_text.h"
 #include "core/common/text_file.h"
+#include "core/shell/item_file.h"
 
 namespace vnx::shell {
 namespace {
 
 constexpr int kPrefFirstFile = 20;          // preferences 0-19 in "pref", 20-39 in "pref2"
 constexpr long long kLastDriveLetter = 25;  // Z
-
-// Reads value by value; after the end of the file nothing changes any more.
-class ItemReader {
- public:
-  explicit ItemReader(std::string_view bytes) : lines_(std::string(bytes)) {}
-  std::optional<std::string> line() {
-    if (ended_) return std::nullopt;
-    auto next = lines_.next();
-    if (!next) ended_ = true;
-    return next;
-  }
-  bool ended() const { return ended_ || lines_.atEnd(); }
-  void text(std::string& out) {
-    if (auto l = line()) out = std::move(*l);
-  }
-  void integer(long long& out) {
-    if (auto l = line())
-      if (auto v = common::readInt(*l)) out = *v;
-  }
-
- private:
-  common::LineReader lines_;
-  bool ended_ = false;
-};
-
-// A text never spans lines: a line feed in it would shift every later value.
-void writeText(common::LineWriter& w, std::string_view t) {
-  if (t.find('\n') == std::string_view::npos) {
-    w.line(t);
-  } else {
-    std::string flat(t);
-    std::ranges::replace(flat, '\n', ' ');
-    w.line(flat);
-  }
-}
 
 }  // namespace
 
@@ -140,10 +106,10 @@ PreferenceFiles readPreferenceFiles(std::string_view pref, std::string_view pref
 
 std::string PreferenceFiles::prefBytes() const {
   common::LineWriter w;
-  for (const auto& t : titleLines) writeText(w, t);
+  for (const auto& t : titleLines) writeItemText(w, t);
   for (int i = 0; i < kPrefFirstFile; ++i) w.number(prefs[i]);
-  writeText(w, keptText);
-  writeText(w, customerWord);
+  writeItemText(w, keptText);
+  writeItemText(w, customerWord);
   w.number(useUserColours);
   if (graphColours)
     for (const auto& column : *graphColours)

@@ -71,6 +71,9 @@ std::optional<std::string> loadBytes(const fs::path& file) {
   return bytes;
 }
 
+struct ReadOutcome;
+std::optional<common::LineReader> openLines(const fs::path& file, ReadOutcome& out);
+
 int toInt(long long value) {
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
@@ -165,6 +168,17 @@ void commitCompare(shell::AppState& state, TestScratch& s, TestPaths& paths) {
   state.compare.enginePath = std::move(paths.engine);
 }
 
+// The lines of the file a read works on; nullopt, with the read failed, when it can't be had.
+std::optional<common::LineReader> openLines(const fs::path& file, ReadOutcome& out) {
+  out.result.path = file.string();
+  auto bytes = loadBytes(file);
+  if (!bytes) {
+    out.result.failed = true;
+    return std::nullopt;
+  }
+  return common::LineReader(std::move(*bytes));
+}
+
 ReadOutcome notSpecFile(ReadOutcome out, OpenMode mode, common::Prompts& prompts) {
   out.result.failed = true;
   out.notSpec = true;
@@ -200,13 +214,9 @@ ReadOutcome readLegacyFile(shell::AppState& state, OpenMode mode, const fs::path
 ReadOutcome readTestFile(shell::AppState& state, OpenMode mode, const fs::path& file,
                          common::Prompts& prompts) {
   ReadOutcome out;
-  out.result.path = file.string();
-  auto bytes = loadBytes(file);
-  if (!bytes) {
-    out.result.failed = true;
-    return out;
-  }
-  common::LineReader reader(std::move(*bytes));
+  auto opened = openLines(file, out);
+  if (!opened) return out;
+  common::LineReader& reader = *opened;
   const auto line1 = reader.next();
   if (!line1) return notSpecFile(std::move(out), mode, prompts);
   out.result.firstLine = *line1;
@@ -290,13 +300,9 @@ ReadOutcome readTestFile(shell::AppState& state, OpenMode mode, const fs::path& 
 ReadOutcome readSpecSetFile(shell::AppState& state, OpenMode mode, const fs::path& file,
                             common::Prompts& prompts, SpecFileKind kind) {
   ReadOutcome out;
-  out.result.path = file.string();
-  auto bytes = loadBytes(file);
-  if (!bytes) {
-    out.result.failed = true;
-    return out;
-  }
-  common::LineReader reader(std::move(*bytes));
+  auto opened = openLines(file, out);
+  if (!opened) return out;
+  common::LineReader& reader = *opened;
   const auto line1 = reader.next();
   if (line1) out.result.firstLine = *line1;
   const std::string magic =

@@ -65,20 +65,6 @@ QMessageBox::StandardButtons messageButtons(Buttons buttons) {
   return QMessageBox::Ok;
 }
 
-// What closing the box without a button means: the most cautious answer offered.
-Answer closedAnswer(Buttons buttons) {
-  switch (buttons) {
-    case Buttons::Ok:
-      return Answer::Ok;
-    case Buttons::YesNo:
-      return Answer::No;
-    case Buttons::OkCancel:
-    case Buttons::YesNoCancel:
-      return Answer::Cancel;
-  }
-  return Answer::Cancel;
-}
-
 // File names on this machine are in the file system's encoding, not Windows-1252.
 QString pathToQt(std::string_view path) {
   return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
@@ -133,7 +119,7 @@ Answer QtPrompts::ask(std::string_view title, std::string_view text, Buttons but
     case QMessageBox::Cancel:
       return Answer::Cancel;
     default:
-      return closedAnswer(buttons);
+      return common::cautiousAnswer(buttons);
   }
 }
 

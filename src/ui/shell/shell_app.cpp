@@ -29,16 +29,7 @@ class UnattendedPrompts : public common::Prompts {
   Answer ask(std::string_view title, std::string_view text, Buttons buttons,
              common::Icon) override {
     report(title, text);
-    switch (buttons) {
-      case Buttons::Ok:
-        return Answer::Ok;
-      case Buttons::YesNo:
-        return Answer::No;
-      case Buttons::OkCancel:
-      case Buttons::YesNoCancel:
-        return Answer::Cancel;
-    }
-    return Answer::Cancel;
+    return common::cautiousAnswer(buttons);
   }
   std::optional<std::string> input(std::string_view title, std::string_view prompt,
                                    std::string_view) override {
