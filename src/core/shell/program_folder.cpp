@@ -35,6 +35,11 @@ std::optional<std::string> prepareProgramFolder(const fs::path& folder,
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder))
     return "Can't make the program folder " + folder.string() + ": " + ec.message();
+  // The library and spec-file folders every program folder has, even when empty.
+  for (const char* sub : {"vnxdata/EXAMPLES", "vnxdata/My-Tests", "Vehicle", "Engine"}) {
+    fs::create_directories(folder / sub, ec);
+    if (ec) return "Can't make the folder " + (folder / sub).string() + ": " + ec.message();
+  }
   if (!seed) return std::nullopt;
   // Only what is missing is copied: the user's own files and changes are never replaced.
   for (auto it = fs::recursive_directory_iterator(*seed, ec); !ec && it != fs::end(it);

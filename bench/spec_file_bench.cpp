@@ -1,0 +1,72 @@
+// Opening a test's spec file against reading its bytes once.
+
+#include <filesystem>
+
+#include "bench_ratio.h"
+#include "core/common/prompts.h"
+#include "core/common/text_file.h"
+#include "core/store/spec_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NoPrompts : public vnx::common::Prompts {
+ public:
+  vnx::common::Answer ask(std::string_view, std::string_view, vnx::common::Buttons b,
+                          vnx::common::Icon) override {
+    return vnx::common::cautiousAnswer(b);
+  }
+  std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> pickFile(const vnx::common::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  bool infoPage(int, std::string_view) override { return false; }
+};
+
+const fs::path& sampleTest() {
+  static const fs::path path = [] {
+    const fs::path dir = fs::temp_directory_path() / "vnx-bench-spec";
+    fs::create_directories(dir);
+    const fs::path file = dir / "Bench.CFG";
+    fs::copy_file(fs::path(VNX_SOURCE_DIR) / "data/vnxdata/EXAMPLES/Road Course Practice.CFG", file,
+                  fs::copy_options::overwrite_existing);
+    return file;
+  }();
+  return path;
+}
+
+void BM_ReadBytes(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(vnx::common::readFileBytes(sampleTest()));
+}
+BENCHMARK(BM_ReadBytes);
+
+void BM_OpenSpecFile(benchmark::State& state) {
+  vnx::shell::AppState app;
+  app.programFolder = sampleTest().parent_path();
+  NoPrompts prompts;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        vnx::store::OpenSpecFile(app, vnx::store::OpenMode::Named, sampleTest().string(), prompts));
+}
+BENCHMARK(BM_OpenSpecFile);
+
+void BM_SaveSpecFile(benchmark::State& state) {
+  vnx::shell::AppState app;
+  app.programFolder = sampleTest().parent_path();
+  NoPrompts prompts;
+  vnx::store::OpenSpecFile(app, vnx::store::OpenMode::Named, sampleTest().string(), prompts);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        vnx::store::SaveSpecFile(app, vnx::store::SaveMode::WorkingCopy, "", prompts));
+}
+BENCHMARK(BM_SaveSpecFile);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return vnx::bench::runWithRatios(
+      argc, argv, {{"BM_OpenSpecFile", "BM_ReadBytes"}, {"BM_SaveSpecFile", "BM_ReadBytes"}});
+}
