@@ -84,7 +84,7 @@ Json& Json::endArray() {
 
 Json& Json::key(std::string_view k) {
   separate();
-  str(k);
+  quoted(k);
   out_ += ": ";
   afterKey_ = true;
   return *this;
@@ -92,6 +92,11 @@ Json& Json::key(std::string_view k) {
 
 Json& Json::str(std::string_view bytes) {
   separate();
+  quoted(bytes);
+  return *this;
+}
+
+void Json::quoted(std::string_view bytes) {
   out_ += '"';
   for (char c : common::cp1252ToUtf8(bytes)) {
     switch (c) {
@@ -112,7 +117,6 @@ Json& Json::str(std::string_view bytes) {
     }
   }
   out_ += '"';
-  return *this;
 }
 
 Json& Json::num(double v) {

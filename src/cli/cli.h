@@ -47,6 +47,7 @@ class Json {
 
  private:
   void separate();
+  void quoted(std::string_view bytes);
   std::string out_;
   std::vector<bool> first_;
   bool afterKey_ = false;

@@ -22,6 +22,48 @@ const std::vector<Command>& commands() {
        "  --yes                  answer Yes to the conversion question\n"
        "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runConvert},
+      {"channels", "channels TEST.CFG [--json]", "the channel table of a test",
+       "Each channel row: kind, used, name, sensor text, conversion rule and unit, PPR, rate and\n"
+       "sample count.\n\n"
+       "  --json                 print one JSON object\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runChannels},
+      {"dump", "dump TEST.CFG --row N [--raw] [--first S] [--count C]",
+       "one channel's samples as CSV",
+       "CSV with the header line sample,time,value: sample numbers from 0, time in seconds from\n"
+       "the start of the recording, the value in engineering units (raw counts with --raw); a\n"
+       "missing value prints as -99. Timer rows print one line per event: event,time,value.\n\n"
+       "  --row N                the channel row\n"
+       "  --raw                  the stored values, not converted\n"
+       "  --first S, --count C   the samples to print (default: all)\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runDump},
+      {"header", "header TEST.CFG", "the .DAT header as the channel-spec screen shows it",
+       "Prints the header display of the test's .DAT file.\n\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runHeader},
+      {"make-example",
+       "make-example --out DIR/NAME.CFG [--family varnix2|varnix3ch|varnix4ch|umbrax2|ez] "
+       "[--minutes M] [--rate R] [--laps N] [--seed S]",
+       "write a realistic example test (all three files)",
+       "Simulates a car lapping a circuit and writes a complete test: .CFG, .DAT and .LAP.\n\n"
+       "  --out DIR/NAME.CFG     the test to write\n"
+       "  --family F             logger family (default varnix2)\n"
+       "  --minutes M            recording length in minutes\n"
+       "  --rate R               samples per second\n"
+       "  --laps N               laps to drive (the length follows from them when --minutes is absent)\n"
+       "  --seed S               random seed (same seed, same test)\n",
+       runMakeExample},
+      {"weather",
+       "weather --entry-type T --baro B --temp TA --humidity H [--elevation E] [--json]",
+       "the weather correction of a set of weather readings",
+       "Runs the weather routine: T is the weather entry type (0 corrected barometer and\n"
+       "relative humidity, 1 corrected barometer and dew point, 2 observed barometer and\n"
+       "relative humidity, 3 observed barometer and dew point, 4 altimeter and relative\n"
+       "humidity, 5 altimeter and dew point); H is relative humidity (%) or dew point (F) as T\n"
+       "says; B in inches of mercury, TA in F, E in feet (or the altimeter reading).\n\n"
+       "  --json                 print one JSON object\n",
+       runWeather},
   };
   return list;
 }

@@ -17,5 +17,10 @@ const std::vector<Command>& commands();
 
 int runInfo(const std::vector<std::string>& words);
 int runConvert(const std::vector<std::string>& words);
+int runChannels(const std::vector<std::string>& words);
+int runDump(const std::vector<std::string>& words);
+int runHeader(const std::vector<std::string>& words);
+int runMakeExample(const std::vector<std::string>& words);
+int runWeather(const std::vector<std::string>& words);
 
 }  // namespace vnx::cli

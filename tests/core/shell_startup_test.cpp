@@ -4,6 +4,7 @@
 
 #include "core/common/text_file.h"
 #include "core/shell/history_log.h"
+#include "core/shell/main_commands.h"
 #include "core/shell/startup.h"
 #include "store_spec_file_support.h"
 
@@ -215,6 +216,27 @@ TEST_F(HistoryTest, ModeZeroEntersBelowTheCurrentTestWithTheGraphMark) {
   EXPECT_EQ(paths(2), (std::vector<std::string>{"/t/Current.CFG", "/t/Added.CFG"}));
   EXPECT_EQ(state.settings.history[1].graphMark, 1);
   EXPECT_EQ(state.settings.history[0].graphMark, 0);
+}
+
+}  // namespace
+}  // namespace vnx::shell
+
+namespace vnx::shell {
+namespace {
+
+TEST_F(ExampleExitTest, SaveRefusesAnExampleAndNamesTheCustomerLabel) {
+  EXPECT_FALSE(saveToOwnFile(state, prompts));
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].text,
+            "You can NOT save a test file to the 'Examples' Customer.  Use the 'Save As' command "
+            "and save this test to a new Customer not called 'Examples'.");
+  EXPECT_EQ(readBytes(mine_), "my own test\r\n");
+}
+
+TEST_F(ExitTest, SaveWritesTheTestToItsOwnFile) {
+  state.comments.TestComments = "Saved by hand\r\n";
+  EXPECT_TRUE(saveToOwnFile(state, prompts));
+  EXPECT_NE(readBytes(test_).find("Saved by hand"), std::string::npos);
 }
 
 }  // namespace

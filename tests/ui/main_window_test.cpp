@@ -214,14 +214,17 @@ class MainWindowTest : public QObject {
              QStringLiteral("Save to Floppy/CD Drive   (/media/racer/STICK/ Drive)"));
   }
 
-  void onlyExitIsEnabledUntilScreensExist() {
+  void onlyCommandsWithAScreenAreEnabled() {
     writeTestFile(folder() / "vnxdata" / "EXAMPLES" / "Example1.CFG", "");
     auto w = makeWindow();
     w->firstActivation();
     QVERIFY(state_->testLoaded);
     for (QAction* a : w->findChildren<QAction*>()) {
       if (!a->objectName().startsWith(QLatin1String("mnu"))) continue;
-      QCOMPARE_NE(a->isEnabled(), a->objectName() != QLatin1String("mnuExit"));
+      const bool wired = a->objectName() == QLatin1String("mnuExit") ||
+                         a->objectName() == QLatin1String("mnuSave") ||
+                         a->objectName() == QLatin1String("mnuVarnix");
+      QCOMPARE(a->isEnabled(), wired);
     }
     QVERIFY(!findAction(*w, "mnuRemoteAssist")->isVisible());
     for (QAction* a : w->findChildren<QAction*>()) {

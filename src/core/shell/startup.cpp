@@ -8,6 +8,7 @@
 #include "core/common/paths.h"
 #include "core/common/text_file.h"
 #include "core/shell/history_log.h"
+#include "core/shell/main_commands.h"
 #include "core/store/spec_file.h"
 
 namespace fs = std::filesystem;
@@ -48,13 +49,6 @@ std::vector<std::string> testsIn(const AppState& state, std::string_view folder)
       tests.push_back(entry.path().string());
   std::sort(tests.begin(), tests.end());
   return tests;
-}
-
-bool isExampleTest(const std::string& path) {
-  const auto parts = common::SplitPath(path);
-  return common::equalsIgnoreCase(parts.lastFolder, "EXAMPLES") &&
-         common::toUpperAscii(common::nativePath(path).generic_string()).find("/VNXDATA/") !=
-             std::string::npos;
 }
 
 // Saves the changed current test to its own file. A changed example is never

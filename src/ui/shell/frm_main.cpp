@@ -14,7 +14,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/shell/main_commands.h"
 #include "core/shell/startup.h"
+#include "ui/channels/frm_varnix_specs.h"
 #include "ui/shell/qt_prompts.h"
 #include "ui/text_codec.h"
 
@@ -88,7 +90,12 @@ void frmMain::buildMenus() {
           QKeySequence("Ctrl+O"));
   command(file, "mnuOpenHistory", QStringLiteral("Open from History Log"));
   file->addSeparator();
-  command(file, "mnuSave", QStringLiteral("&Save"), QKeySequence("Ctrl+S"));
+  mnuSave_ = command(file, "mnuSave", QStringLiteral("&Save"), QKeySequence("Ctrl+S"));
+  connect(mnuSave_, &QAction::triggered, this, [this] {
+    commitComments();
+    shell::saveToOwnFile(state_, prompts_);
+    Refresh();
+  });
   command(file, "mnuSaveAs", QStringLiteral("Save &As"), QKeySequence("Ctrl+A"));
   file->addSeparator();
   mnuOpenFloppy_ = command(file, "mnuOpenFloppy", floppyCaption("Open from", state_.driveRoot));
@@ -124,7 +131,15 @@ void frmMain::buildMenus() {
   mnuReport_ = topLevelCommand("mnuReport", QStringLiteral("&Report"));
   topLevelCommand("mnuTrackConds", QStringLiteral("&Track Conds"));
   topLevelCommand("mnuLogBook", QStringLiteral("&Log Book"));
-  topLevelCommand("mnuVarnix", QStringLiteral("&Varnix"));
+  mnuVarnix_ = topLevelCommand("mnuVarnix", QStringLiteral("&Varnix"));
+  connect(mnuVarnix_, &QAction::triggered, this, [this] {
+    // Modal: the test must not change under the specs being edited.
+    auto* specs = new frmVarnixSpecs(state_, prompts_, this);
+    specs->setAttribute(Qt::WA_DeleteOnClose);
+    specs->setWindowModality(Qt::ApplicationModal);
+    connect(specs, &QDialog::finished, this, &frmMain::Refresh);
+    specs->show();
+  });
   topLevelCommand("mnuVehicle", QStringLiteral("&Vehicle"));
   topLevelCommand("mnuPreferences", QStringLiteral("Preferences"));
 
@@ -237,6 +252,9 @@ void frmMain::setWindowCaption() {
 void frmMain::updateMenus() {
   // Report needs a loaded test as well as its screen; it has no screen yet.
   mnuReport_->setEnabled(false);
+  // Both work on the current test.
+  mnuSave_->setEnabled(state_.testLoaded);
+  mnuVarnix_->setEnabled(state_.testLoaded);
   mnuOpenFloppy_->setText(floppyCaption("Open from", state_.driveRoot));
   mnuSaveFloppy_->setText(floppyCaption("Save to", state_.driveRoot));
 }

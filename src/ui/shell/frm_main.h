@@ -62,6 +62,8 @@ class frmMain : public QMainWindow {
   bool exitConfirmed_ = false;
   bool autoSaving_ = false;
 
+  QAction* mnuSave_ = nullptr;
+  QAction* mnuVarnix_ = nullptr;
   QAction* mnuReport_ = nullptr;
   QAction* mnuOpenFloppy_ = nullptr;
   QAction* mnuSaveFloppy_ = nullptr;

@@ -1,0 +1,14 @@
+#pragma once
+// Shared by the commands that read a test's .DAT (dump, header).
+
+#include <filesystem>
+#include <string>
+
+namespace vnx::cli {
+
+// The test's own .DAT beside its .CFG, in whatever case it was written.
+std::filesystem::path datFileOf(const std::string& cfg);
+// A message box text on one line.
+std::string oneLine(const std::string& text);
+
+}  // namespace vnx::cli
