@@ -1,11 +1,13 @@
 // Opening a test's spec file against reading its bytes once.
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "bench_ratio.h"
 #include "core/common/prompts.h"
 #include "core/common/text_file.h"
 #include "core/store/spec_file.h"
+#include "make-example/example_test.h"
 
 namespace {
 
@@ -31,8 +33,9 @@ const fs::path& sampleTest() {
     const fs::path dir = fs::temp_directory_path() / "vnx-bench-spec";
     fs::create_directories(dir);
     const fs::path file = dir / "Bench.CFG";
-    fs::copy_file(fs::path(VNX_SOURCE_DIR) / "data/vnxdata/EXAMPLES/Road Course Practice.CFG", file,
-                  fs::copy_options::overwrite_existing);
+    vnx::make_example::ExampleOptions options;
+    options.laps = 1;
+    if (!vnx::make_example::writeExampleTest(file, options).ok) std::abort();
     return file;
   }();
   return path;

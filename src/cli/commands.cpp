@@ -44,7 +44,7 @@ const std::vector<Command>& commands() {
        runHeader},
       {"make-example",
        "make-example --out DIR/NAME.CFG [--family varnix2|varnix3ch|varnix4ch|umbrax2|ez] "
-       "[--minutes M] [--rate R] [--laps N] [--seed S]",
+       "[--minutes M] [--rate R] [--laps N] [--seed S] [--track road|oval]",
        "write a realistic example test (all three files)",
        "Simulates a car lapping a circuit and writes a complete test: .CFG, .DAT and .LAP.\n\n"
        "  --out DIR/NAME.CFG     the test to write\n"
@@ -52,7 +52,8 @@ const std::vector<Command>& commands() {
        "  --minutes M            recording length in minutes\n"
        "  --rate R               samples per second\n"
        "  --laps N               laps to drive (the length follows from them when --minutes is absent)\n"
-       "  --seed S               random seed (same seed, same test)\n",
+       "  --seed S               random seed (same seed, same test)\n"
+       "  --track road|oval      a road course with a lap beacon (default), or an oval without one\n",
        runMakeExample},
       {"weather",
        "weather --entry-type T --baro B --temp TA --humidity H [--elevation E] [--json]",
@@ -60,7 +61,8 @@ const std::vector<Command>& commands() {
        "Runs the weather routine: T is the weather entry type (0 corrected barometer and\n"
        "relative humidity, 1 corrected barometer and dew point, 2 observed barometer and\n"
        "relative humidity, 3 observed barometer and dew point, 4 altimeter and relative\n"
-       "humidity, 5 altimeter and dew point); H is relative humidity (%) or dew point (F) as T\n"
+       "humidity, 5 altimeter and dew point, 6 recorded by the weather station); H is relative\n"
+       "humidity (%) or dew point (F) as T\n"
        "says; B in inches of mercury, TA in F, E in feet (or the altimeter reading).\n\n"
        "  --json                 print one JSON object\n",
        runWeather},

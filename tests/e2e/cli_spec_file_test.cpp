@@ -62,6 +62,8 @@ TEST_F(CliTest, InfoDescribesEveryKindOfSpecFile) {
   const auto json = varnix({"info", copy("current.CFG").string(), "--json"});
   EXPECT_EQ(json.exitCode, 0);
   EXPECT_EQ(json.out.front(), '{');
+  for (const char* broken : {"{,", "[,", ", ,", ",,", ": ,"})  // separators written twice
+    EXPECT_EQ(json.out.find(broken), std::string::npos) << broken << " in " << json.out;
   EXPECT_NE(json.out.find("\"positions_read\": 1501"), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"name\": \"EngRPM\""), std::string::npos) << json.out;
 }

@@ -357,6 +357,18 @@ TEST_F(MakeExampleTest, AnalogCountsConvertBackToTheirValues) {
   }
 }
 
+// Both circuits are closed loops, so a track map drawn from speed and heading
+// comes back to its start.
+TEST(MakeExampleCircuit, EveryCircuitCloses) {
+  for (const mx::Circuit& c : {mx::roadCourse(), mx::ovalTrack()}) {
+    SCOPED_TRACE(c.name);
+    const mx::Pose end = mx::lapEnd(c);
+    EXPECT_NEAR(end.x, 0, 0.05);
+    EXPECT_NEAR(end.y, 0, 0.05);
+    EXPECT_NEAR(end.heading, 2 * mx::kPi, 1e-9);
+  }
+}
+
 TEST_F(MakeExampleTest, RecordedValuesLookLikeACarOnTrack) {
   mx::ExampleOptions options;
   options.rate = 20;

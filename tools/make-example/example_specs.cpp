@@ -169,8 +169,8 @@ void fillComments(shell::AppState& state, const Recording& r, std::size_t laps) 
   state.comments.TestComments =
       "Example test made by the program's session simulator (seed " +
       std::to_string(r.options.seed) + "): " + std::to_string(laps) + " timed laps of the " +
-      r.circuit.name + ", recorded by a " + logger + " at " + std::to_string(r.rate) +
-      " samples per second.\r\n" + beaconNote(r) +
+      r.circuit.name + ", recorded by " + (logger.front() == 'U' ? "an " : "a ") + logger + " at " +
+      std::to_string(r.rate) + " samples per second.\r\n" + beaconNote(r) +
       "\r\nThe engine RPM holds a few single-sample spikes and drop-outs, as real recordings do.";
   state.comments.EngineComments = whole(r.car.cylinders) + " cylinders, " +
                                   formatPicture(r.car.bore, "0.00") + " in bore, " +

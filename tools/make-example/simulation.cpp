@@ -79,7 +79,6 @@ class Simulator {
     rpm_ = car.idleRpm;
     water_ = 148 + rng_.uniform(0, 6);
     oil_ = 135 + rng_.uniform(0, 8);
-    trans_ = 115 + rng_.uniform(0, 8);
     intake_ = w.airTemp + 12;
     exhaust_ = 650;
     airFuel_ = 13.5;
@@ -132,7 +131,7 @@ class Simulator {
   double throttle_ = 0, brake_ = 0;  // 0..1, decel ft/s²
   bool braking_ = false;
 
-  double load_ = 0, water_ = 0, oil_ = 0, trans_ = 0, intake_ = 0, exhaust_ = 0;
+  double load_ = 0, water_ = 0, oil_ = 0, intake_ = 0, exhaust_ = 0;
   double airFuel_ = 0, oilPressure_ = 0, fuel_ = 0, boxTemp_ = 0;
   bool fan_ = false;
   double ripple_ = 0, flutter_ = 0, steering_ = 0, steerNoise_ = 0;
@@ -320,7 +319,6 @@ void Simulator::updateSlowStates(double dt) {
   if (running) {
     water_ = follow(water_, 178 + 40 * load_ + (ambient - 75) * 0.3 - (fan_ ? 14 : 0), dt, 150);
     oil_ = follow(oil_, 178 + 72 * load_, dt, 280);
-    trans_ = follow(trans_, 140 + 60 * load_, dt, 400);
   }
   intake_ = follow(intake_, ambient + 8 + 20 * std::max(0.0, 1 - v_ / 120), dt, 25);
   const double egt = running
@@ -390,7 +388,6 @@ CarSample Simulator::sample() const {
   out.shock[3] = 2.3 - 0.22 * dive + 0.36 * out.latG + 0.05 * bump_[3];
   out.waterTemp = water_;
   out.oilTemp = oil_;
-  out.transTemp = trans_;
   out.intakeAir = intake_;
   out.oilPressure = oilPressure_;
   out.fuelPressure = fuel_;

@@ -39,7 +39,6 @@ struct CarSample {
   double shock[4] = {};  // travel, inches, LF RF LR RR
   double waterTemp = 0;  // °F
   double oilTemp = 0;
-  double transTemp = 0;
   double intakeAir = 0;
   double oilPressure = 0;  // psi
   double fuelPressure = 0;

@@ -31,8 +31,9 @@ std::optional<double> DewPoint(double airTemp, double relativeHumidity);
 // HumidityFromDewPoint(Ta, Td): relative humidity 0…100; 0 when both are 0.
 // Within the fit's span the vapour pressure is the nearest of the program's
 // steps of 0.025 inHg; below and above it the inverse of dewPointOfVapour
-// (closed form above, a fixed bisection below). The dew point is first limited as DewPoint limits
-// it.
+// (closed form above, a fixed bisection below). The dew point is first
+// limited as DewPoint limits it. An air temperature so far out that the air
+// holds no water at all gives 100.
 double HumidityFromDewPoint(double airTemp, double dewPoint);
 
 }  // namespace vnx::reduction
