@@ -66,6 +66,37 @@ const std::vector<Command>& commands() {
        "says; B in inches of mercury, TA in F, E in feet (or the altimeter reading).\n\n"
        "  --json                 print one JSON object\n",
        runWeather},
+      {"laps", "laps TEST.CFG [--redetermine] [--beacons B] [--lap-time SECONDS] [--json]",
+       "the laps of a test",
+       "Shows the test's laps (its RunTable). --redetermine divides the recording again by the\n"
+       "test's Type of Run and writes the .LAP.\n\n"
+       "  --redetermine          divide the recording into laps again and write the .LAP\n"
+       "  --beacons B            beacons on the track (2 to 6) for a lap timer\n"
+       "  --lap-time SECONDS     the typical lap time, for road courses without a beacon\n"
+       "  --json                 print one JSON object\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runLaps},
+      {"series",
+       "series TEST.CFG --type NAME|CODE [--lap N|all] [--x time|distance|rpm|speed] "
+       "[--histogram] [--json]",
+       "one computed output series",
+       "Computes one output series of a test as the graphs and reports do: CSV x,y, or JSON with\n"
+       "label, quantity code, multiplier, minimum, maximum, average and the points.\n\n"
+       "  --type NAME|CODE       the data type (its name or quantity code)\n"
+       "  --lap N|all            the lap (default 1)\n"
+       "  --x time|distance|rpm|speed   the x axis (default time)\n"
+       "  --histogram            the histogram of the series\n"
+       "  --json                 print one JSON object\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runSeries},
+      {"noise", "noise TEST.CFG [--check|--edit] [--json]", "find and repair noise spikes",
+       "Runs the noise-spike editor on the test's RPM channels. --check (the default) reports\n"
+       "what it finds and changes nothing on disk; --edit repairs the spikes in the .DAT.\n\n"
+       "  --check                report only\n"
+       "  --edit                 repair and write the .DAT (atomically)\n"
+       "  --json                 print one JSON object\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runNoise},
   };
   return list;
 }
