@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench_prompts.h"
 #include "bench_ratio.h"
 #include "core/common/prompts.h"
 #include "core/common/text_file.h"
@@ -12,21 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class NoPrompts : public vnx::common::Prompts {
- public:
-  vnx::common::Answer ask(std::string_view, std::string_view, vnx::common::Buttons b,
-                          vnx::common::Icon) override {
-    return vnx::common::cautiousAnswer(b);
-  }
-  std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> pickFile(const vnx::common::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  bool infoPage(int, std::string_view) override { return false; }
-};
 
 const fs::path& sampleTest() {
   static const fs::path path = [] {
@@ -49,7 +35,7 @@ BENCHMARK(BM_ReadBytes);
 void BM_OpenSpecFile(benchmark::State& state) {
   vnx::shell::AppState app;
   app.programFolder = sampleTest().parent_path();
-  NoPrompts prompts;
+  vnx::bench::AnsweringPrompts prompts;
   for (auto _ : state)
     benchmark::DoNotOptimize(
         vnx::store::OpenSpecFile(app, vnx::store::OpenMode::Named, sampleTest().string(), prompts));
@@ -59,7 +45,7 @@ BENCHMARK(BM_OpenSpecFile);
 void BM_SaveSpecFile(benchmark::State& state) {
   vnx::shell::AppState app;
   app.programFolder = sampleTest().parent_path();
-  NoPrompts prompts;
+  vnx::bench::AnsweringPrompts prompts;
   vnx::store::OpenSpecFile(app, vnx::store::OpenMode::Named, sampleTest().string(), prompts);
   for (auto _ : state)
     benchmark::DoNotOptimize(
