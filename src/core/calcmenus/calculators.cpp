@@ -1,3 +1,4 @@
+#include "core/common/number_text.h"
 #include "core/calcmenus/calculators.h"
 
 #include <algorithm>
@@ -13,13 +14,6 @@ std::optional<double> finite(double v) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trimmed(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 
@@ -191,10 +185,10 @@ std::string testTimeText(std::string_view hour, std::string_view minute, std::st
 
 std::pair<std::string, std::string> splitTestTimeText(std::string_view text) {
   const std::size_t m = text.find_first_of("mM");
-  if (m == std::string_view::npos) return {std::string(trimmed(text)), std::string()};
+  if (m == std::string_view::npos) return {std::string(common::trimBlanks(text)), std::string()};
   // The time ends with its "m"; the character after it separates the date.
   const std::size_t rest = std::min(text.size(), m + 2);
-  return {std::string(trimmed(text.substr(0, m + 1))), std::string(trimmed(text.substr(rest)))};
+  return {std::string(common::trimBlanks(text.substr(0, m + 1))), std::string(common::trimBlanks(text.substr(rest)))};
 }
 
 std::string nextEngineNumber(std::string_view number) {

@@ -1,20 +1,11 @@
 #include "core/calcmenus/calculators_text.h"
 
-#include <cstdio>
-
 #include "core/common/number_text.h"
 
 namespace vnx::calcmenus {
 namespace {
 
 constexpr std::string_view kCorrMark = "(corr:";
-
-std::string_view trimmed(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 
@@ -24,7 +15,7 @@ std::string correctionOf(std::string_view calibrationText) {
   std::string_view rest = calibrationText.substr(at + kCorrMark.size());
   const std::size_t close = rest.find(')');
   if (close != std::string_view::npos) rest = rest.substr(0, close);
-  return std::string(trimmed(rest));
+  return std::string(common::trimBlanks(rest));
 }
 
 std::string withCorrection(std::string_view calibrationText, std::string_view value) {
@@ -34,7 +25,7 @@ std::string withCorrection(std::string_view calibrationText, std::string_view va
   // The suffix's own leading blank goes with it.
   if (at != std::string_view::npos && !base.empty() && base.back() == ' ') base.remove_suffix(1);
   std::string out(base);
-  const std::string_view v = trimmed(value);
+  const std::string_view v = common::trimBlanks(value);
   if (!v.empty()) out.append(" (corr: ").append(v).append(")");
   return out;
 }
@@ -53,8 +44,8 @@ std::array<std::string, 3> channelTextsWithCorrections(const std::array<std::str
 
 std::vector<std::string> calibrationFileLines(int month, int day, int year,
                                               const std::array<std::string, 3>& rows) {
-  char date[32];
-  std::snprintf(date, sizeof date, "%02d/%02d/%04d", month, day, year);
+  const std::string date = common::formatPicture(month, "00") + "/" +
+                           common::formatPicture(day, "00") + "/" + common::formatPicture(year, "0000");
   return {date, rows[0], rows[1], rows[2]};
 }
 
@@ -87,7 +78,7 @@ std::vector<EngineRecord> engineRecords(const std::vector<std::string>& lines) {
 }
 
 std::string engineNumberItem(std::string_view number) {
-  if (trimmed(number).empty()) return "(blank number)";
+  if (common::trimBlanks(number).empty()) return "(blank number)";
   return std::string(number);
 }
 
@@ -136,7 +127,7 @@ std::string reuseEngineNumberQuestion(std::string_view number) {
 }
 
 int trackMapStepIndex(const std::vector<std::string>& items, std::string_view stored) {
-  const std::string_view value = trimmed(stored).empty() ? kDefaultAnimationStep : stored;
+  const std::string_view value = common::trimBlanks(stored).empty() ? kDefaultAnimationStep : stored;
   const double want = common::leadingNumber(value);
   for (std::size_t i = 0; i < items.size(); ++i)
     if (common::leadingNumber(items[i]) == want) return static_cast<int>(i);
