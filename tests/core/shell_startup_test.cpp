@@ -241,3 +241,30 @@ TEST_F(ExitTest, SaveWritesTheTestToItsOwnFile) {
 
 }  // namespace
 }  // namespace vnx::shell
+
+namespace vnx::shell {
+namespace {
+
+TEST(MainCommands, TheBeaconQuestionAsksAgainUntilTwoToSixOrStop) {
+  test::FakePrompts prompts;
+  prompts.inputs = {std::string("7"), std::string("x"), std::string(" 3 ")};
+  EXPECT_EQ(askBeaconCount(prompts), 3);
+  ASSERT_EQ(prompts.inputRequests.size(), 3u);
+  EXPECT_EQ(prompts.inputRequests[0].title, "How Many Beacons");
+  EXPECT_EQ(prompts.inputRequests[0].defaultText, "2");
+  ASSERT_EQ(prompts.asked.size(), 2u);
+  EXPECT_EQ(prompts.asked[0].text,
+            "Enter a number from 2 to 6, or click on Cancel to stop this process.");
+  prompts.inputs = {std::string("")};
+  EXPECT_EQ(askBeaconCount(prompts), std::nullopt);  // an empty answer stops
+  EXPECT_EQ(askBeaconCount(prompts), std::nullopt);  // so does Cancel
+}
+
+TEST_F(ExitTest, RedeterminingWithoutADataFileSaysWhyAndWritesNothing) {
+  EXPECT_FALSE(redetermineLaps(state, prompts));
+  ASSERT_FALSE(prompts.asked.empty());
+  EXPECT_FALSE(fs::exists(fs::path(test_).replace_extension(".LAP")));
+}
+
+}  // namespace
+}  // namespace vnx::shell

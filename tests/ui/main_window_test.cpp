@@ -223,7 +223,9 @@ class MainWindowTest : public QObject {
       if (!a->objectName().startsWith(QLatin1String("mnu"))) continue;
       const bool wired = a->objectName() == QLatin1String("mnuExit") ||
                          a->objectName() == QLatin1String("mnuSave") ||
-                         a->objectName() == QLatin1String("mnuVarnix");
+                         a->objectName() == QLatin1String("mnuVarnix") ||
+                         a->objectName() == QLatin1String("mnuRedetermineLaps") ||
+                         a->objectName() == QLatin1String("mnuRedetermineBeacons");
       QCOMPARE(a->isEnabled(), wired);
     }
     QVERIFY(!findAction(*w, "mnuRemoteAssist")->isVisible());

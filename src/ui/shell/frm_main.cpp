@@ -122,9 +122,20 @@ void frmMain::buildMenus() {
   command(trim, "mnuTrimChannel3", QStringLiteral("Use Frequency Channel #3"));
   command(trim, "mnuTrimChannel4", QStringLiteral("Use Frequency Channel #4"));
   trim->menuAction()->setEnabled(false);
-  command(edit, "mnuRedetermineLaps", QStringLiteral("Redetermine Beg./End of Laps"));
-  command(edit, "mnuRedetermineBeacons",
-          QStringLiteral("Redetermine Beg/End of Laps-Multiple Beacons"));
+  mnuRedetermineLaps_ =
+      command(edit, "mnuRedetermineLaps", QStringLiteral("Redetermine Beg./End of Laps"));
+  connect(mnuRedetermineLaps_, &QAction::triggered, this, [this] {
+    shell::redetermineLaps(state_, prompts_);
+    Refresh();
+  });
+  mnuRedetermineBeacons_ = command(edit, "mnuRedetermineBeacons",
+                                   QStringLiteral("Redetermine Beg/End of Laps-Multiple Beacons"));
+  connect(mnuRedetermineBeacons_, &QAction::triggered, this, [this] {
+    if (const auto beacons = shell::askBeaconCount(prompts_)) {
+      shell::redetermineLaps(state_, prompts_, *beacons);
+      Refresh();
+    }
+  });
   command(edit, "mnuEditNoise", QStringLiteral("Edit Out 'Noise' Spikes"));
 
   topLevelCommand("mnuGraph", QStringLiteral("&Graph"));
@@ -252,8 +263,10 @@ void frmMain::setWindowCaption() {
 void frmMain::updateMenus() {
   // Report needs a loaded test as well as its screen; it has no screen yet.
   mnuReport_->setEnabled(false);
-  // Both work on the current test.
+  // These work on the current test.
   mnuSave_->setEnabled(state_.testLoaded);
+  mnuRedetermineLaps_->setEnabled(state_.testLoaded);
+  mnuRedetermineBeacons_->setEnabled(state_.testLoaded);
   mnuVarnix_->setEnabled(state_.testLoaded);
   mnuOpenFloppy_->setText(floppyCaption("Open from", state_.driveRoot));
   mnuSaveFloppy_->setText(floppyCaption("Save to", state_.driveRoot));

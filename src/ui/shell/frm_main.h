@@ -64,6 +64,8 @@ class frmMain : public QMainWindow {
 
   QAction* mnuSave_ = nullptr;
   QAction* mnuVarnix_ = nullptr;
+  QAction* mnuRedetermineLaps_ = nullptr;
+  QAction* mnuRedetermineBeacons_ = nullptr;
   QAction* mnuReport_ = nullptr;
   QAction* mnuOpenFloppy_ = nullptr;
   QAction* mnuSaveFloppy_ = nullptr;
