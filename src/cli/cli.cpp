@@ -121,8 +121,7 @@ void Json::quoted(std::string_view bytes) {
 
 Json& Json::num(double v) {
   separate();
-  std::string t = common::numberText(v);
-  out_ += t.front() == ' ' ? t.substr(1) : t;
+  out_ += plainNumber(v);
   return *this;
 }
 
@@ -161,6 +160,8 @@ std::string commandLinePath(std::string_view path) {
   auto p = std::filesystem::absolute(std::filesystem::path(path), ec);
   return (ec ? std::filesystem::path(path) : p).lexically_normal().string();
 }
+
+std::string plainNumber(double v) { return std::string(common::trimBlanks(common::numberText(v))); }
 
 int fail(std::string_view message) {
   std::cerr << "varnix: " << common::cp1252ToUtf8(message) << '\n';

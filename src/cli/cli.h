@@ -85,6 +85,9 @@ std::optional<shell::AppState> openProgramFolder(const Args& args, bool prepare)
 // A path named on the command line, made absolute against the current folder.
 std::string commandLinePath(std::string_view path);
 
+// A number as the tool prints it: the plain number text without its leading blank.
+std::string plainNumber(double v);
+
 // Prints "varnix: " + message on stderr and returns 1.
 int fail(std::string_view message);
 

@@ -21,10 +21,6 @@ namespace {
 
 constexpr int kPrefTextCorrections = 20;
 
-std::string plain(double v) {
-  return std::string(common::trimBlanks(common::numberText(v)));
-}
-
 struct RowReport {
   int row = 0;
   int kind = -1;
@@ -36,22 +32,19 @@ struct RowReport {
 };
 
 std::string optionalText(const std::optional<double>& v) {
-  return v ? plain(*v) : "";
+  return v ? plainNumber(*v) : "";
 }
 std::string optionalText(const std::optional<long long>& v) {
-  return v ? plain(static_cast<double>(*v)) : "";
+  return v ? plainNumber(static_cast<double>(*v)) : "";
 }
 
 // A value that is not known or does not apply is an empty string.
-std::string jsonNumber(const std::optional<double>& v) {
-  return v ? plain(*v) : "\"\"";
-}
-std::string jsonNumber(const std::optional<long long>& v) {
-  return v ? plain(static_cast<double>(*v)) : "\"\"";
-}
-// Json of cli.h on its own writes one escaped string.
-std::string jsonString(std::string_view bytes) {
-  return Json().str(bytes).text();
+template <typename T>
+void numberOrEmpty(Json& j, std::string_view key, const std::optional<T>& v) {
+  if (v)
+    j.field(key, static_cast<double>(*v));
+  else
+    j.field(key, "");
 }
 
 std::string padded(const std::string& utf8, std::size_t width) {
@@ -121,16 +114,17 @@ int runChannels(const std::vector<std::string>& words) {
   }
 
   if (args.flag("json")) {
-    std::string out = "{\"logger_type\": " + plain(type) + ", \"rows\": [";
+    Json j;
+    j.beginObject().field("logger_type", type).beginArray("rows");
     for (const auto& r : rows) {
-      if (r.row > 1) out += ", ";
-      out += "{\"row\": " + plain(r.row) + ", \"kind\": " + plain(r.kind) +
-             ", \"used\": " + (r.used ? "true" : "false") + ", \"name\": " + jsonString(r.name) +
-             ", \"sensor\": " + jsonString(r.sensor) + ", \"rule\": " + jsonString(r.rule) +
-             ", \"unit\": " + jsonString(r.unit) + ", \"ppr\": " + jsonNumber(r.ppr) +
-             ", \"rate\": " + jsonNumber(r.rate) + ", \"samples\": " + jsonNumber(r.samples) + "}";
+      j.beginObject().field("row", r.row).field("kind", r.kind).key("used").boolean(r.used);
+      j.field("name", r.name).field("sensor", r.sensor).field("rule", r.rule).field("unit", r.unit);
+      numberOrEmpty(j, "ppr", r.ppr);
+      numberOrEmpty(j, "rate", r.rate);
+      numberOrEmpty(j, "samples", r.samples);
+      j.endObject();
     }
-    std::cout << out << "]}\n";
+    std::cout << j.endArray().endObject().text() << "\n";
     return 0;
   }
 
@@ -148,7 +142,7 @@ int runChannels(const std::vector<std::string>& words) {
             << padded("Data Name", 18) << padded("PPR", 6) << padded("Rate", 6)
             << padded("Samples", 9) << "Sensor and Calibration\n";
   for (const auto& r : rows) {
-    std::cout << padded(plain(r.row), 5) << padded(plain(r.kind), 6) << padded(r.channel, 24)
+    std::cout << padded(plainNumber(r.row), 5) << padded(plainNumber(r.kind), 6) << padded(r.channel, 24)
               << padded(r.used ? "Yes" : "", 6) << padded(common::cp1252ToUtf8(r.name), 18)
               << padded(optionalText(r.ppr), 6) << padded(optionalText(r.rate), 6)
               << padded(optionalText(r.samples), 9) << common::cp1252ToUtf8(r.sensor) << '\n';

@@ -16,8 +16,6 @@ namespace vnx::cli {
 
 namespace {
 
-std::string plain(double v) { return std::string(common::trimBlanks(common::numberText(v))); }
-
 // A whole-number option; nullopt (after the message) when it is malformed.
 std::optional<long long> wholeOption(const Args& args, std::string_view name, long long fallback,
                                      long long least) {
@@ -25,7 +23,7 @@ std::optional<long long> wholeOption(const Args& args, std::string_view name, lo
   if (!text) return fallback;
   const auto v = common::parseWholeNumber(*text);
   if (!v || *v < least) {
-    fail("--" + std::string(name) + " needs a whole number of at least " + plain(static_cast<double>(least)));
+    fail("--" + std::string(name) + " needs a whole number of at least " + plainNumber(static_cast<double>(least)));
     return std::nullopt;
   }
   return v;
@@ -70,7 +68,7 @@ int runDump(const std::vector<std::string>& words) {
   const int channelRow = static_cast<int>(*row);
   if (reduction::slotOf(dat, channelRow).group == reduction::SlotGroup::None ||
       reduction::sampleCount(dat, channelRow) == 0)
-    return fail("row " + plain(channelRow) + " has no data in " + datPath.string());
+    return fail("row " + plainNumber(channelRow) + " has no data in " + datPath.string());
 
   channels::SensorConversion conversion;
   if (!raw) {
@@ -96,7 +94,7 @@ int runDump(const std::vector<std::string>& words) {
     if (*count >= 0) to = std::min(to, from + static_cast<std::size_t>(*count));
     for (std::size_t i = from; i < to; ++i) {
       const double t = column.events[i];
-      std::cout << plain(static_cast<double>(i + 1)) << ',' << plain(t) << ',' << plain(t) << '\n';
+      std::cout << plainNumber(static_cast<double>(i + 1)) << ',' << plainNumber(t) << ',' << plainNumber(t) << '\n';
     }
     return 0;
   }
@@ -106,7 +104,7 @@ int runDump(const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     const long long n = column.first + static_cast<long long>(i);
     const double t = column.SampleRate > 0 ? static_cast<double>(n) / column.SampleRate : -99;
-    std::cout << plain(static_cast<double>(n)) << ',' << plain(t) << ',' << plain(values[i]) << '\n';
+    std::cout << plainNumber(static_cast<double>(n)) << ',' << plainNumber(t) << ',' << plainNumber(values[i]) << '\n';
   }
   return 0;
 }

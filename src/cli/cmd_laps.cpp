@@ -14,8 +14,6 @@ namespace vnx::cli {
 
 namespace {
 
-std::string plain(double v) { return std::string(common::trimBlanks(common::numberText(v))); }
-
 std::string oneLine(std::string text) {
   for (char& c : text)
     if (c == '\r' || c == '\n') c = ' ';
@@ -29,7 +27,7 @@ void printText(const std::string& title, const std::string& kind, const reductio
   int n = 0;
   for (const reduction::Run& run : table.runs) {
     const reduction::SamplePair pair = run.pairs.empty() ? reduction::SamplePair{} : run.pairs.front();
-    std::cout << ++n << ',' << plain(run.start) << ',' << plain(run.end) << ',' << plain(run.duration())
+    std::cout << ++n << ',' << plainNumber(run.start) << ',' << plainNumber(run.end) << ',' << plainNumber(run.duration())
               << ',' << pair.first << ',' << pair.last << '\n';
   }
 }

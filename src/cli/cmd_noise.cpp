@@ -15,10 +15,6 @@ namespace {
 
 constexpr int kPrefNoiseSpikes = 4;  // 0 check after a download, 1 edit
 
-std::string plain(double v) {
-  return std::string(common::trimBlanks(common::numberText(v)));
-}
-
 }  // namespace
 
 int runNoise(const std::vector<std::string>& words) {
@@ -72,7 +68,7 @@ int runNoise(const std::vector<std::string>& words) {
   if (edit)
     std::cout << (result.written ? "written: " : "unchanged: ") << datFileOf(cfg).string() << '\n';
   else
-    std::cout << "total: " << plain(result.total()) << " (nothing changed; --edit repairs them)\n";
+    std::cout << "total: " << plainNumber(result.total()) << " (nothing changed; --edit repairs them)\n";
   return 0;
 }
 

@@ -15,10 +15,6 @@ namespace vnx::cli {
 
 namespace {
 
-std::string plain(double v) {
-  return std::string(common::trimBlanks(common::numberText(v)));
-}
-
 std::optional<reduction::XAxis> axisOf(std::string_view text) {
   if (common::equalsIgnoreCase(text, "time")) return reduction::XAxis::Time;
   if (common::equalsIgnoreCase(text, "distance")) return reduction::XAxis::Distance;
@@ -109,7 +105,7 @@ int runSeries(const std::vector<std::string>& words) {
   std::string out = "x,y\n";
   out.reserve(series->y.size() * 16);
   for (std::size_t k = 0; k < series->x.size() && k < series->y.size(); ++k)
-    out += plain(series->x[k]) + ',' + plain(series->y[k]) + '\n';
+    out += plainNumber(series->x[k]) + ',' + plainNumber(series->y[k]) + '\n';
   std::cout << out;
   return 0;
 }

@@ -46,10 +46,6 @@ struct Reading {
   double* into;
 };
 
-std::string plain(double v) {
-  return std::string(common::trimBlanks(common::numberText(v)));
-}
-
 }  // namespace
 
 int runWeather(const std::vector<std::string>& words) {
@@ -84,26 +80,20 @@ int runWeather(const std::vector<std::string>& words) {
   }
 
   const reduction::WeatherResult w = reduction::WeatherCorrection(in);
+  const std::pair<const char*, double> numbers[] = {
+      {"air_density", w.airDensity},           {"station_pressure", w.stationPressure},
+      {"vapour_pressure", w.vapourPressure},   {"density_altitude", w.densityAltitude},
+      {"dry_density_altitude", w.dryDensityAltitude}, {"dew_point", w.dewPoint}};
   if (args.flag("json")) {
-    // Written here rather than with Json, whose key() separates twice (", ," in
-    // every object); the keys are fixed and the only text is digits and a point.
-    std::cout << "{\"correction_factor\": " << plain(w.g) << ", \"corr_factor_text\": \""
-              << w.corrFactorText << "\", \"air_density\": " << plain(w.airDensity)
-              << ", \"station_pressure\": " << plain(w.stationPressure)
-              << ", \"vapour_pressure\": " << plain(w.vapourPressure)
-              << ", \"density_altitude\": " << plain(w.densityAltitude)
-              << ", \"dry_density_altitude\": " << plain(w.dryDensityAltitude)
-              << ", \"dew_point\": " << plain(w.dewPoint) << "}\n";
+    Json j;
+    j.beginObject().field("correction_factor", w.g).field("corr_factor_text", w.corrFactorText);
+    for (const auto& [key, value] : numbers) j.field(key, value);
+    std::cout << j.endObject().text() << '\n';
     return 0;
   }
-  std::cout << "correction_factor: " << plain(w.g) << '\n'
-            << "corr_factor_text: " << w.corrFactorText << '\n'
-            << "air_density: " << plain(w.airDensity) << '\n'
-            << "station_pressure: " << plain(w.stationPressure) << '\n'
-            << "vapour_pressure: " << plain(w.vapourPressure) << '\n'
-            << "density_altitude: " << plain(w.densityAltitude) << '\n'
-            << "dry_density_altitude: " << plain(w.dryDensityAltitude) << '\n'
-            << "dew_point: " << plain(w.dewPoint) << '\n';
+  std::cout << "correction_factor: " << plainNumber(w.g) << '\n'
+            << "corr_factor_text: " << w.corrFactorText << '\n';
+  for (const auto& [key, value] : numbers) std::cout << key << ": " << plainNumber(value) << '\n';
   return 0;
 }
 

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "core/common/number_text.h"
+#include "core/common/prompts.h"
 
 namespace vnx::channels {
 
 namespace {
 
 constexpr std::string_view kTitle = "Varnix Specs";
-constexpr std::string_view kParagraph = "\r\n\r\n";
+using common::kParagraph;
 
 constexpr std::string_view kNotAvailable = "This channel not yet available.";
 constexpr std::string_view kUmbraxWeather =

@@ -4,6 +4,7 @@
 #include "core/channels/logger_spec_fields.h"
 #include "core/common/number_text.h"
 #include "core/common/paths.h"
+#include "core/common/prompts.h"
 #include "core/reduction/dat_edit.h"
 #include "core/reduction/dat_file.h"
 #include "core/reduction/dat_header_display.h"
@@ -16,8 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kTitle = "Varnix Specs";
-constexpr std::string_view kParagraph = "\r\n\r\n";
-constexpr std::string_view kBreak = "\r\n";
+using common::kParagraph;
+using common::kLineBreak;
 
 constexpr std::string_view kHookUpNote =
     "Note:  If you answer Yes, you will be asked to hook up the Varnix II box to your computer so "
@@ -122,7 +123,7 @@ bool VarnixSpecsSession::writeMaster(const shell::AppState& state, const LoggerS
   const common::FileResult written = writeMasterFile(path, master);
   if (!written) {
     prompts.message(kTitle,
-                    "The Master Varnix Specs could not be saved to:" + std::string(kBreak) +
+                    "The Master Varnix Specs could not be saved to:" + std::string(kLineBreak) +
                         path.string() + std::string(kParagraph) + written.error,
                     common::Icon::Warning);
     return false;
@@ -163,10 +164,10 @@ bool VarnixSpecsSession::save(shell::AppState& state, common::Prompts& prompts) 
       const std::string question =
           "Do you want to keep this potential conflict between the recorded data and the "
           "program's configuration?" +
-          std::string(kBreak) +
+          std::string(kLineBreak) +
           "If this test data file is very inportant to you, and you do not want to possibly "
           "corrupt this test, then choose 'No' below." +
-          std::string(kBreak) +
+          std::string(kLineBreak) +
           "If you intentionally made this change because you just got your Varnix system, choose "
           "'Yes' below.";
       if (!yes(prompts, "Keep This Possible Conflict in the Data ?", question)) {
@@ -225,7 +226,7 @@ LeaveResult VarnixSpecsSession::leave(shell::AppState& state, common::Prompts& p
 
   const std::string& name = state.CurrentTestName;
   const std::string question =
-      "Do you want to save these changes for test " + name + " ?" + std::string(kBreak) +
+      "Do you want to save these changes for test " + name + " ?" + std::string(kLineBreak) +
       "The change you have made to the Varnix Specs could significantly change the record data "
       "and calculated results for " +
       name +
@@ -282,7 +283,7 @@ void showFileHeader(const shell::AppState& state, common::Prompts& prompts) {
   }
   const auto boxes = reduction::headerDisplay(info);
   if (boxes.empty()) {
-    prompts.message(kTitle, "The data file of this test could not be read:" + std::string(kBreak) +
+    prompts.message(kTitle, "The data file of this test could not be read:" + std::string(kLineBreak) +
                                 dat.string());
     return;
   }

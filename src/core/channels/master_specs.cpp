@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "core/common/number_text.h"
+#include "core/common/prompts.h"
 #include "core/common/text_file.h"
 
 namespace vnx::channels {
 
 namespace {
 
-constexpr std::string_view kBreak = "\r\n";
-constexpr std::string_view kParagraph = "\r\n\r\n";
+using common::kLineBreak;
+using common::kParagraph;
 constexpr int kListedDifferences = 5;
 
 void readInto(int& value, const std::optional<std::string>& line) {
@@ -162,7 +163,7 @@ MasterComparison compareWithMaster(const LoggerSpecs& test,
     text += "There are" + common::numberText(result.differences) +
             " settings which do not match your current Master Varnix Specs, the Varnix you use "
             "to record your data.  Some of these include:";
-    for (const auto& line : listed) text += std::string(kBreak) + line;
+    for (const auto& line : listed) text += std::string(kLineBreak) + line;
   } else {
     result.title = "Settings Match the Master Varnix Specs";
     text +=

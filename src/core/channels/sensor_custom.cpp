@@ -17,10 +17,6 @@ bool isLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-std::string_view trimmed(std::string_view text) {
-  return common::trimBlanks(text);
-}
-
 // A field of the custom text: blanks skipped, then a number (0 when none).
 double field(std::string_view text, std::size_t& pos) {
   skipBlanks(text, pos);
@@ -54,7 +50,7 @@ std::optional<CustomSpec> ParseCustomText(std::string_view raw) {
   const auto start = customNumbersStart(text);
   if (!start) return std::nullopt;
   CustomSpec spec;
-  spec.prefix = std::string(trimmed(std::string_view(text).substr(0, *start)));
+  spec.prefix = std::string(common::trimBlanks(std::string_view(text).substr(0, *start)));
   std::size_t pos = *start;
   // Words between the prefix and the numbers ("LF Shock Velocity 0-...").
   while (pos < text.size() && (text[pos] == ' ' || isLetter(text[pos]))) ++pos;
@@ -74,7 +70,7 @@ std::optional<CustomSpec> ParseCustomText(std::string_view raw) {
   }
   std::string_view rest = std::string_view(text).substr(std::min(pos, text.size()));
   const std::size_t corr = findNoCase(rest, "(corr:");
-  spec.unit = std::string(trimmed(rest.substr(0, corr)));
+  spec.unit = std::string(common::trimBlanks(rest.substr(0, corr)));
   spec.correction = correctionValue(text);
   return spec;
 }
@@ -175,22 +171,22 @@ std::optional<std::string> correctionText(std::string_view text) {
   const std::size_t pos = findNoCase(text, "(corr:");
   if (pos == std::string_view::npos) return std::nullopt;
   std::string_view rest = text.substr(pos + 6);
-  return std::string(trimmed(rest.substr(0, rest.find(')'))));
+  return std::string(common::trimBlanks(rest.substr(0, rest.find(')'))));
 }
 
 std::string replaceCorrection(std::string_view text, std::string_view valueText) {
   std::string out;
   const std::size_t pos = findNoCase(text, "(corr:");
   if (pos == std::string_view::npos) {
-    out = std::string(trimmed(text));
+    out = std::string(common::trimBlanks(text));
   } else {
     const std::size_t close = text.find(')', pos);
     const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
-    out = std::string(trimmed(text.substr(0, pos)));
-    const std::string_view after = trimmed(text.substr(end));
+    out = std::string(common::trimBlanks(text.substr(0, pos)));
+    const std::string_view after = common::trimBlanks(text.substr(end));
     if (!after.empty()) out += " " + std::string(after);
   }
-  const std::string_view value = trimmed(valueText);
+  const std::string_view value = common::trimBlanks(valueText);
   if (!value.empty()) out += " (corr: " + std::string(value) + ")";
   return out;
 }

@@ -12,6 +12,10 @@ enum class Answer { Ok, Yes, No, Cancel };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Icon { None, Information, Question, Warning, Critical };
 
+// Message texts break lines with CR LF; paragraphs are separated by an empty line.
+inline constexpr std::string_view kLineBreak = "\r\n";
+inline constexpr std::string_view kParagraph = "\r\n\r\n";
+
 // What closing a box without a button means: the most cautious answer it offers.
 constexpr Answer cautiousAnswer(Buttons buttons) {
   switch (buttons) {

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "core/common/number_text.h"
+#include "core/common/prompts.h"
 
 namespace vnx::reduction {
 
 namespace {
 
-constexpr const char* kBreak = "\r\n";
+using common::kLineBreak;
 
 std::string num(std::int32_t v) { return std::string(common::trimBlanks(common::numberText(static_cast<double>(v)))); }
 
@@ -29,7 +30,7 @@ std::string noticeShown(const std::string& notice) {
 }
 
 void line(std::string& text, const std::string& content) {
-  text += kBreak;
+  text += kLineBreak;
   text += content;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/common/number_text.h"
+#include "core/common/prompts.h"
 #include "core/reduction/channel_data.h"
 #include "core/reduction/redetermine_runs.h"
 
@@ -11,7 +12,7 @@ namespace vnx::reduction {
 
 namespace {
 
-constexpr std::string_view kParagraph = "\r\n\r\n";
+using common::kParagraph;
 constexpr std::string_view kMissingFilesTitle = "Can't Find All Required Files";
 constexpr std::string_view kResultsTitle = "Results not available";
 

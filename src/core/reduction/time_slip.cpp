@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/common/number_text.h"
+#include "core/common/prompts.h"
 #include "core/reduction/lap_file.h"
 
 namespace vnx::reduction {
@@ -16,7 +17,7 @@ using common::Answer;
 using common::Buttons;
 using common::Icon;
 
-constexpr std::string_view kParagraph = "\r\n\r\n";
+using common::kParagraph;
 constexpr double kTolerance = 0.005;
 constexpr int kFirstAttemptLimit = 5;
 

@@ -30,8 +30,8 @@ inline constexpr std::string_view kNotSpecFile =
 // A spec file is a few hundred kilobytes at most; anything far larger is not one,
 // and reading it whole would only waste memory.
 inline constexpr std::uintmax_t kMaxSpecFileBytes = 64u << 20;
-inline constexpr std::string_view kLineBreak = "\r\n";
-inline constexpr std::string_view kParagraph = "\r\n\r\n";
+using common::kLineBreak;
+using common::kParagraph;
 
 inline std::string intText(long long value) {
   char buffer[24];
