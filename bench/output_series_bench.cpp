@@ -19,18 +19,7 @@ namespace fs = std::filesystem;
 namespace mx = vnx::make_example;
 namespace rd = vnx::reduction;
 
-class SilentPrompts : public vnx::common::Prompts {
- public:
-  vnx::common::Answer ask(std::string_view, std::string_view, vnx::common::Buttons b,
-                          vnx::common::Icon) override {
-    return vnx::common::cautiousAnswer(b);
-  }
-  std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override {
-    return {};
-  }
-  std::optional<std::string> pickFile(const vnx::common::FileDialogRequest&) override { return {}; }
-  bool infoPage(int, std::string_view) override { return false; }
-};
+using vnx::common::SilentPrompts;
 
 // Three hours of a Varnix II, 31 rows at 200 samples per second, made once.
 struct LongTest {

@@ -5,6 +5,7 @@
 #include "core/common/encoding.h"
 #include "core/common/number_text.h"
 #include "core/shell/program_folder.h"
+#include "core/store/spec_file.h"
 
 namespace vnx::cli {
 
@@ -166,6 +167,28 @@ std::string plainNumber(double v) { return std::string(common::trimBlanks(common
 int fail(std::string_view message) {
   std::cerr << "varnix: " << common::cp1252ToUtf8(message) << '\n';
   return 1;
+}
+
+std::string oneLine(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+bool readTestSpecs(shell::AppState& state, const std::string& cfg, CliPrompts& prompts) {
+  const auto read = store::OpenSpecFile(state, store::OpenMode::Named, cfg, prompts,
+                                        store::SpecFileKind::Test, false, false);
+  if (!read.failed) return true;
+  fail(cfg + ": " +
+       (prompts.lastMessage().empty() ? "can't be read" : oneLine(prompts.lastMessage())));
+  return false;
 }
 
 }  // namespace vnx::cli

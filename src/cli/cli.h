@@ -91,6 +91,13 @@ std::string plainNumber(double v);
 // Prints "varnix: " + message on stderr and returns 1.
 int fail(std::string_view message);
 
+// A program message (lines broken with CR LF) on one line, for stderr.
+std::string oneLine(std::string_view text);
+
+// Reads the test's specs as the program reads them, writing nothing; false
+// after printing why the file can't be read.
+bool readTestSpecs(shell::AppState& state, const std::string& cfg, CliPrompts& prompts);
+
 inline const std::set<std::string> kCommonValued = {"program-folder"};
 
 }  // namespace vnx::cli

@@ -13,7 +13,6 @@
 #include "core/common/number_text.h"
 #include "core/reduction/channel_data.h"
 #include "core/reduction/dat_file.h"
-#include "core/store/spec_file.h"
 
 namespace vnx::cli {
 
@@ -68,11 +67,7 @@ int runChannels(const std::vector<std::string>& words) {
 
   // Read as the program reads it, answering Yes to a conversion, writing nothing.
   CliPrompts prompts(common::Answer::Yes, true);
-  const auto read = store::OpenSpecFile(*state, store::OpenMode::Named, cfg, prompts,
-                                        store::SpecFileKind::Test, false, false);
-  if (read.failed)
-    return fail(cfg + ": " +
-                (prompts.lastMessage().empty() ? "can't be read" : prompts.lastMessage()));
+  if (!readTestSpecs(*state, cfg, prompts)) return 1;
 
   const int type = channels::loggerTypeOf(state->specs[0]);
   const auto datPath = channels::datPathOf(cfg);

@@ -8,7 +8,5 @@ namespace vnx::cli {
 
 // The test's own .DAT beside its .CFG, in whatever case it was written.
 std::filesystem::path datFileOf(const std::string& cfg);
-// A message box text on one line.
-std::string oneLine(const std::string& text);
 
 }  // namespace vnx::cli

@@ -10,7 +10,6 @@
 #include "core/common/paths.h"
 #include "core/reduction/channel_data.h"
 #include "core/reduction/lap_file.h"
-#include "core/store/spec_file.h"
 
 namespace vnx::cli {
 
@@ -32,19 +31,6 @@ std::optional<long long> wholeOption(const Args& args, std::string_view name, lo
 }  // namespace
 
 std::filesystem::path datFileOf(const std::string& cfg) { return reduction::testFile(cfg, ".DAT"); }
-
-std::string oneLine(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-      continue;
-    }
-    out += c;
-  }
-  return out;
-}
 
 int runDump(const std::vector<std::string>& words) {
   const Args args(words, {"program-folder", "row", "first", "count"});
@@ -75,9 +61,7 @@ int runDump(const std::vector<std::string>& words) {
     auto state = openProgramFolder(args, false);
     if (!state) return 1;
     CliPrompts prompts(common::Answer::Yes, true);
-    const auto read = store::OpenSpecFile(*state, store::OpenMode::Named, cfg, prompts,
-                                          store::SpecFileKind::Test, false, false);
-    if (read.failed) return fail(cfg + ": " + (prompts.lastMessage().empty() ? "can't be read" : prompts.lastMessage()));
+    if (!readTestSpecs(*state, cfg, prompts)) return 1;
     channels::SensorContext context;
     context.kind = state->channels[static_cast<std::size_t>(channelRow)].kind;
     context.row = channelRow;

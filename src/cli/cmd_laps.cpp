@@ -8,17 +8,10 @@
 #include "core/common/number_text.h"
 #include "core/reduction/lap_file.h"
 #include "core/reduction/redetermine_runs.h"
-#include "core/store/spec_file.h"
 
 namespace vnx::cli {
 
 namespace {
-
-std::string oneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
-  return text;
-}
 
 void printText(const std::string& title, const std::string& kind, const reduction::RunTable& table) {
   std::cout << common::cp1252ToUtf8(title) << ": " << kind << ", " << table.count()
@@ -75,10 +68,7 @@ int runLaps(const std::vector<std::string>& words) {
 
   // Read as the program reads it, writing nothing but the .LAP.
   CliPrompts prompts(common::Answer::No, json);
-  const auto read = store::OpenSpecFile(*state, store::OpenMode::Named, cfg, prompts,
-                                        store::SpecFileKind::Test, false, false);
-  if (read.failed)
-    return fail(cfg + ": " + (prompts.lastMessage().empty() ? "can't be read" : oneLine(prompts.lastMessage())));
+  if (!readTestSpecs(*state, cfg, prompts)) return 1;
   const std::string title = common::utf8ToCp1252(std::filesystem::path(cfg).stem().string());
   const std::string kind{reduction::runTableTitle(reduction::runKindOf(reduction::typeOfRunName(*state)))};
 

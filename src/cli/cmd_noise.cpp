@@ -7,7 +7,6 @@
 #include "cli/commands.h"
 #include "core/common/number_text.h"
 #include "core/reduction/noise_spikes.h"
-#include "core/store/spec_file.h"
 
 namespace vnx::cli {
 
@@ -31,11 +30,7 @@ int runNoise(const std::vector<std::string>& words) {
   // A check answers No to every question, so nothing on disk can change; an
   // edit was asked for on the command line, so its questions are answered Yes.
   CliPrompts prompts(edit ? common::Answer::Yes : common::Answer::No, true);
-  const auto read = store::OpenSpecFile(*state, store::OpenMode::Named, cfg, prompts,
-                                        store::SpecFileKind::Test, false, false);
-  if (read.failed)
-    return fail(cfg + ": " +
-                (prompts.lastMessage().empty() ? "can't be read" : oneLine(prompts.lastMessage())));
+  if (!readTestSpecs(*state, cfg, prompts)) return 1;
 
   reduction::NoiseOptions options;
   options.edit = edit;

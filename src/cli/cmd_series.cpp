@@ -9,7 +9,6 @@
 #include "core/common/number_text.h"
 #include "core/reduction/lap_file.h"
 #include "core/reduction/output_builder.h"
-#include "core/store/spec_file.h"
 
 namespace vnx::cli {
 
@@ -52,14 +51,9 @@ int runSeries(const std::vector<std::string>& words) {
   if (!state) return 1;
   CliPrompts prompts(common::Answer::No, false);
   std::error_code ec;
-  if (std::filesystem::is_regular_file(reduction::testFile(cfg, ".CFG"), ec)) {
-    const auto read = store::OpenSpecFile(*state, store::OpenMode::Named, cfg, prompts,
-                                          store::SpecFileKind::Test, false, false);
-    if (read.failed)
-      return fail(
-          cfg + ": " +
-          (prompts.lastMessage().empty() ? "can't be read" : oneLine(prompts.lastMessage())));
-  }
+  if (std::filesystem::is_regular_file(reduction::testFile(cfg, ".CFG"), ec) &&
+      !readTestSpecs(*state, cfg, prompts))
+    return 1;
   auto test = reduction::PREPMAKEOUT(cfg, *state, prompts);
   if (!test) return fail("no results for " + cfg);
 

@@ -97,6 +97,77 @@ const std::vector<Command>& commands() {
        "  --json                 print one JSON object\n"
        "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runNoise},
+      {"download",
+       "download --port DEVICE [--baud B] [--segment N] --out TEST.CFG [--specs FROM.CFG] [--replace] [--edit-noise]",
+       "a new test from a logger on a serial port",
+       "Identifies the logger on DEVICE, fetches a recorded segment, writes the new test's .DAT,\n"
+       "checks (or, by the preference, edits) its noise spikes, writes its .CFG and finds its\n"
+       "laps. Progress goes to stderr. The three files are written under temporary names and\n"
+       "renamed into place only when everything has succeeded. Ctrl+C aborts.\n\n"
+       "  --port DEVICE          the serial device (for example /dev/ttyUSB0)\n"
+       "  --baud B               9600 or 38400 (default: the fast-link preference)\n"
+       "  --segment N            the segment of a Varnix II (default: the last recorded)\n"
+       "  --out TEST.CFG         the new test\n"
+       "  --specs FROM.CFG       the test whose specs the new test carries (default: the master specs)\n"
+       "  --replace              an existing test of that name may be replaced\n"
+       "  --edit-noise           answer Yes to the noise editor (default: its spikes are only reported)\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runDownload},
+      {"logger", "logger status|start|stop|erase --port DEVICE [--json]",
+       "a logger's status, and starting, stopping or erasing its recording",
+       "Identifies the logger on DEVICE and shows its recording and memory state; start and stop\n"
+       "send a command only when the box is in the other state; erase (first generation only)\n"
+       "needs --yes.\n\n"
+       "  --port DEVICE          the serial device\n"
+       "  --baud B               9600 (default) or 38400\n"
+       "  --yes                  answer Yes to the erase question\n"
+       "  --json                 print one JSON object\n",
+       runLogger},
+      {"graph",
+       "graph TEST.CFG --type NAME [--type NAME ...] [--lap N|all|\"1,3\"] "
+       "[--x time|distance|rpm|speed] [--histogram] [--size WxH] (--png FILE | --pdf FILE) [--json]",
+       "draw a graph of a test into a PNG or PDF",
+       "Draws the test's graph as the graph screen does: up to 8 data types, one or up to five\n"
+       "laps (or all data against time or distance), rounded scales, automatic multipliers, the\n"
+       "legend. --json also prints the axes (minimum, maximum, step, divisions, number format)\n"
+       "and the curves (label, multiplier, points drawn).\n\n"
+       "  --type NAME            a data type (a channel's or a computed quantity's name, or its code)\n"
+       "  --lap N|all|\"1,3\"     the lap, all data, or laps to overlay (default 1)\n"
+       "  --x time|distance|rpm|speed   the x axis (default time)\n"
+       "  --histogram            percent time at engine RPM (or at shock velocity)\n"
+       "  --size WxH             PNG size in pixels (default 1280x800)\n"
+       "  --png FILE, --pdf FILE the file to write\n"
+       "  --background black|grey|white, --grid standard|fine|none   the graph's look\n"
+       "  --json                 print the axes and curves as one JSON object\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runGraph},
+      {"search", "search FOLDER [--where \"FIELD|RELATION|VALUE\"]... [--connect and,or] [--json]",
+       "the saved tests under a folder that pass a filter",
+       "Reads every .CFG file under FOLDER (its sub-folders too; links are not followed) and\n"
+       "lists those that pass up to three conditions, as the Filter screen states them: FIELD\n"
+       "is a field of its list (\"Test Comments\", \"Test Date\", \"TrackConds-...\"), or SET.FIELD\n"
+       "for any spec field (\"3.9\"); RELATION one of that field's relations (\"Contains\",\n"
+       "\"Is After\", \"Is Between\", ...); VALUE the text, number, list item or date (MM/DD/YY);\n"
+       "\"Is Between\" takes \"LOW + HIGH\". Files that are not tests of this program and\n"
+       "first-generation files never pass a filter. Without --where every .CFG file is listed.\n"
+       "Prints one path a line; exit code 0 also when nothing passes.\n\n"
+       "  --where \"F|R|V\"        a condition (up to three, in order)\n"
+       "  --connect and,or       the connectors between conditions 1-2 and 2-3 (default and)\n"
+       "  --json                 print one JSON object\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runSearch},
+      {"calc", "calc TYPE [ROW=VALUE ...] [--json]",
+       "a calculation menu without a window",
+       "Opens calculation menu TYPE (its number: 14 final drive, 37 engine displacement, ...),\n"
+       "types the given rows in order as a user would (a choice row takes the index of its\n"
+       "choice, counting from 0; a number or text row the typed text), recalculates and prints\n"
+       "the results, one a line (\"N NAME: VALUE\"). Where the menu's OK would refuse (no\n"
+       "result, a result outside its normal range, a question answered No) the program's\n"
+       "message is printed on stderr and the exit code is 1; a refused entry also exits 1.\n"
+       "Nothing is written: no spec, list or calibration file.\n\n"
+       "  --json                 print {\"type\": N, \"results\": [\"...\", ...]}, \"\" for an empty result\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runCalc},
   };
   return list;
 }

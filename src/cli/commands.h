@@ -25,5 +25,10 @@ int runWeather(const std::vector<std::string>& words);
 int runLaps(const std::vector<std::string>& words);
 int runSeries(const std::vector<std::string>& words);
 int runNoise(const std::vector<std::string>& words);
+int runDownload(const std::vector<std::string>& words);
+int runLogger(const std::vector<std::string>& words);
+int runSearch(const std::vector<std::string>& words);
+int runGraph(const std::vector<std::string>& words);
+int runCalc(const std::vector<std::string>& words);
 
 }  // namespace vnx::cli

@@ -119,8 +119,8 @@ TEST(CalculatorsFrontalArea, Table) {
     const char* shown;
   };
   const Case cases[] = {
-      {60, 72, "30.00"}, {12, 12, "1.00"}, {70, 50, "24.31"}, {0, 72, "(empty)"},
-      {60, 0, "(empty)"}, {kInf, 2, "(empty)"},
+      {60, 72, "30.00"},  {12, 12, "1.00"},   {70, 50, "24.31"},
+      {0, 72, "(empty)"}, {60, 0, "(empty)"}, {kInf, 2, "(empty)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.w);
@@ -230,7 +230,7 @@ TEST(CalculatorsPrimaryGear, Table) {
     const char* shown;
   };
   const Case cases[] = {
-      {72, 36, "2.00"}, {65, 38, "1.71"}, {1, 3, ".33"}, {72, 0, "(empty)"},
+      {72, 36, "2.00"},    {65, 38, "1.71"},   {1, 3, ".33"},         {72, 0, "(empty)"},
       {72, -5, "(empty)"}, {0, 36, "(empty)"}, {kNaN, 36, "(empty)"},
   };
   for (const Case& c : cases) {
@@ -246,14 +246,40 @@ TEST(CalculatorsEngineDisplacement, Table) {
     const char* shown;
   };
   const Case cases[] = {
-      {8, 4, 3.48, "349.8"}, {4, 3.25, 3.5, "116.1"}, {1, 1, 1, ".8"},
+      {8, 4, 3.48, "349.8"},    {4, 3.25, 3.5, "116.1"}, {1, 1, 1, ".8"},
       {16, 4.5, 4.5, "1145.1"}, {0, 4, 3.48, "(empty)"}, {8, 0, 3.48, "(empty)"},
-      {8, 4, 0, "(empty)"}, {8, kInf, 3, "(empty)"},
+      {8, 4, 0, "(empty)"},     {8, kInf, 3, "(empty)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cyl);
     EXPECT_EQ(shown(engineDisplacement(c.cyl, c.bore, c.stroke), kDisplacementPicture), c.shown);
   }
+}
+
+TEST(CalculatorsEngineVolumes, ChamberVolumeTable) {
+  // Bore 4, stroke 3.5: about 44 cubic inches a cylinder, 351.9 for eight.
+  const double v = cylinderVolume(4, 3.5);
+  EXPECT_NEAR(v * 8, 351.9, 0.05);
+  struct Case {
+    double ratio;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {11, "72.1"},
+      {2, "720.9"},
+      {1.5, "1441.7"},
+      // No chamber at a ratio of 1 (the formula would divide by zero) or below.
+      {1, "(empty)"},
+      {0.5, "(empty)"},
+      {0, "(empty)"},
+      {-3, "(empty)"},
+      {kNaN, "(empty)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    EXPECT_EQ(shown(chamberVolume(v, c.ratio), "#######.0"), c.shown);
+  }
+  EXPECT_FALSE(chamberVolume(kInf, 11));
 }
 
 TEST(CalculatorsTestTime, ChoicesFromAClock) {
@@ -262,7 +288,7 @@ TEST(CalculatorsTestTime, ChoicesFromAClock) {
     TestTimeChoices want;
   };
   const Case cases[] = {
-      {0, 0, 1, 1, 1980, {11, 0, 0, 0, 0, 0}},      // midnight is 12 AM
+      {0, 0, 1, 1, 1980, {11, 0, 0, 0, 0, 0}},  // midnight is 12 AM
       {11, 59, 12, 31, 2026, {10, 59, 0, 11, 30, 46}},
       {12, 5, 6, 15, 1999, {11, 5, 1, 5, 14, 19}},  // noon is 12 PM
       {23, 30, 2, 29, 2024, {10, 30, 1, 1, 28, 44}},

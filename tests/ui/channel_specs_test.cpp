@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "core/common/text_file.h"
 #include "core/shell/program_folder.h"
 #include "core/store/spec_file.h"
+#include "ui/calcmenus/frm_calc_data.h"
 #include "ui/channels/frm_varnix_specs.h"
 #include "ui/shell/frm_main.h"
 
@@ -96,7 +98,7 @@ class ChannelSpecsTest : public QObject {
     QCOMPARE(grid->horizontalHeaderItem(4)->text(), QStringLiteral("Sensor and Calibration"));
     QCOMPARE(grid->item(8, 1)->text(), QStringLiteral("Analog 4 ... green"));
     QCOMPARE(grid->item(24, 3)->text(), QStringLiteral("Power Volts"));
-    QVERIFY(!grid->item(8, 4)->toolTip().isEmpty());  // the sensor menus are not there yet
+    QVERIFY(!grid->item(8, 4)->toolTip().isEmpty());  // a click opens the sensor menu
     auto* note = w.findChild<QLabel*>(QStringLiteral("lblRecordTime"));
     QCOMPARE(note->text(), QStringLiteral("Approx. Record time/segment: 174 min,  30 sec"));
 
@@ -155,6 +157,64 @@ class ChannelSpecsTest : public QObject {
     w.close();  // closing is Back too; the change question closed is No
     QCOMPARE(vnx::common::readFileBytes(testPath_).value(), before);
     QCOMPARE(state_->specs[0], std::string("2"));
+  }
+
+  // Weather station corrections for this test live in the weather channels'
+  // calibration texts; the digital-output settings in the settings file.
+  void settingsMenusEditTheSpecsAndSettings() {
+    state_->channels[12].sensor = "Baro (corr: -0.2)";
+    state_->channels[14].sensor = "Temp";
+    frmVarnixSpecs w(*state_, prompts_);
+    w.show();
+    QCoreApplication::processEvents();
+    auto* testOnly = w.findChild<QAction*>(QStringLiteral("mnuWeatherCalTest"));
+    QVERIFY(testOnly && testOnly->isEnabled());
+    testOnly->trigger();
+    vnx::ui::frmCalcData* menu = vnx::ui::currentCalcMenu();
+    QVERIFY(menu);
+    QCOMPARE(menu->rowEdit(1)->text(), QStringLiteral("-0.2"));
+    menu->rowEdit(2)->setText(QStringLiteral("1.5"));
+    menu->rowEdit(2)->setFocus();
+    menu->pressOk();
+    QCOMPARE(w.specs().channels[14].sensor, std::string("Temp (corr: 1.5)"));
+    QCOMPARE(w.specs().channels[12].sensor, std::string("Baro (corr: -0.2)"));
+
+    state_->settings.digitalOutputs[8] = "1";
+    w.findChild<QAction*>(QStringLiteral("mnuDigitalSettings"))->trigger();
+    menu = vnx::ui::currentCalcMenu();
+    QVERIFY(menu && menu->rowEdit(9)->isEnabled());
+    menu->rowEdit(1)->setText(QStringLiteral("Oil Press"));
+    menu->rowEdit(1)->setFocus();
+    menu->pressOk();
+    QCOMPARE(state_->settings.digitalOutputs[1], std::string("Oil Press"));
+    QVERIFY(prompts_.wasShown("VERY IMPORTANT:"));
+    prompts_.answers = {Answer::No};  // leave without keeping the changes
+    w.close();
+  }
+
+  // A click on a sensor cell opens the row's calibration menu; OK writes the
+  // new text into the grid.
+  void sensorCellOpensItsCalibrationMenu() {
+    frmVarnixSpecs w(*state_, prompts_);
+    w.show();
+    QCoreApplication::processEvents();
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("grdChannels"));
+    w.activateCell(6, 4);  // row 7: an analog channel
+    vnx::ui::frmCalcData* menu = vnx::ui::currentCalcMenu();
+    QVERIFY(menu);
+    QCOMPARE(int(menu->menu().type), 20);
+    QCOMPARE(menu->rowList(1)->currentText(), QStringLiteral("Std 0-5 Volts"));
+    menu->rowEdit(8)->setText(QStringLiteral("0.25"));
+    menu->pressOk();
+    QCOMPARE(w.specs().channels[7].sensor, std::string("Std 0-5 Volts (corr: 0.25)"));
+    QCOMPARE(grid->item(6, 4)->text(), QStringLiteral("Std 0-5 Volts (corr: 0.25)"));
+
+    w.activateCell(0, 4);  // engine RPM
+    menu = vnx::ui::currentCalcMenu();
+    QVERIFY(menu);
+    QCOMPARE(int(menu->menu().type), 6);
+    prompts_.answers = {Answer::No};
+    w.close();
   }
 
   void mainWindowVarnixMenuOpensTheScreen() {

@@ -219,15 +219,13 @@ class MainWindowTest : public QObject {
     auto w = makeWindow();
     w->firstActivation();
     QVERIFY(state_->testLoaded);
-    for (QAction* a : w->findChildren<QAction*>()) {
-      if (!a->objectName().startsWith(QLatin1String("mnu"))) continue;
-      const bool wired = a->objectName() == QLatin1String("mnuExit") ||
-                         a->objectName() == QLatin1String("mnuSave") ||
-                         a->objectName() == QLatin1String("mnuVarnix") ||
-                         a->objectName() == QLatin1String("mnuRedetermineLaps") ||
-                         a->objectName() == QLatin1String("mnuRedetermineBeacons");
-      QCOMPARE(a->isEnabled(), wired);
-    }
+    for (const char* wired : {"mnuExit", "mnuSave", "mnuVarnix", "mnuRedetermineLaps",
+                              "mnuRedetermineBeacons", "mnuHelpTopics", "mnuAbout"})
+      QVERIFY2(findAction(*w, wired)->isEnabled(), wired);
+    // Screens that do not exist yet, and documents that are not installed.
+    for (const char* off : {"mnuHelpWindows", "mnuOtherProducts", "mnuManual", "mnuReadme",
+                            "mnuSendVehicle", "mnuSendTrackMap"})
+      QVERIFY2(!findAction(*w, off)->isEnabled(), off);
     QVERIFY(!findAction(*w, "mnuRemoteAssist")->isVisible());
     for (QAction* a : w->findChildren<QAction*>()) {
       QVERIFY(a->text() != QLatin1String("D&yno"));

@@ -10,14 +10,19 @@ namespace {
 
 using common::numberText;
 
-bool isType(const CalcMenu& menu, CalcMenuType type) { return menu.type == type; }
+bool isType(const CalcMenu& menu, CalcMenuType type) {
+  return menu.type == type;
+}
 
 // Rows that hold names or other text rather than numbers.
 bool isTextRow(const CalcMenu& menu, int row) {
   switch (menu.type) {
-    case CalcMenuType::AuxRpm: return row == 4;
-    case CalcMenuType::Analog: return row == 2;
-    case CalcMenuType::DigitalOut: return row == 1;
+    case CalcMenuType::AuxRpm:
+      return row == 4;
+    case CalcMenuType::Analog:
+      return row == 2;
+    case CalcMenuType::DigitalOut:
+      return row == 1;
     case CalcMenuType::TestTime:
     case CalcMenuType::Operator:
     case CalcMenuType::HeadNumber:
@@ -82,7 +87,9 @@ void CalcMenuHookTable::add(CalcMenuType type, Factory factory) {
   factories_[type] = std::move(factory);
 }
 
-bool CalcMenuHookTable::has(CalcMenuType type) const { return factories_.count(type) > 0; }
+bool CalcMenuHookTable::has(CalcMenuType type) const {
+  return factories_.count(type) > 0;
+}
 
 std::unique_ptr<CalcMenuHooks> CalcMenuHookTable::make(CalcMenuType type) const {
   const auto it = factories_.find(type);
@@ -136,8 +143,7 @@ void focusRow(CalcMenu& menu, int r) {
   row->previousText = row->text;
 }
 
-LeaveOutcome leaveNumberRow(CalcMenu& menu, int r, CalcMenuHooks& hooks,
-                            common::Prompts& prompts) {
+LeaveOutcome leaveNumberRow(CalcMenu& menu, int r, CalcMenuHooks& hooks, common::Prompts& prompts) {
   CalcMenuRow* row = menu.row(r);
   if (!row || row->choice) return LeaveOutcome::Ignored;
   const bool empty = row->text.empty();
@@ -163,9 +169,8 @@ LeaveOutcome leaveNumberRow(CalcMenu& menu, int r, CalcMenuHooks& hooks,
   row->text = numberText(value);
   if (value > row->max || value < row->min) {
     prompts.message("Warning",
-                    row->caption + " you entered = " + row->text +
-                        ".  Value must be between " + numberText(row->min) + " and " +
-                        boundText(row->max) + " .",
+                    row->caption + " you entered = " + row->text + ".  Value must be between " +
+                        numberText(row->min) + " and " + boundText(row->max) + " .",
                     common::Icon::Warning);
     row->text = row->previousText;
     menu.currentRow = r;
@@ -173,6 +178,22 @@ LeaveOutcome leaveNumberRow(CalcMenu& menu, int r, CalcMenuHooks& hooks,
   }
   hooks.recalculate(menu);
   return LeaveOutcome::Accepted;
+}
+
+bool typeIntoRow(CalcMenu& menu, int r, std::string_view value, CalcMenuHooks& hooks,
+                 common::Prompts& prompts) {
+  CalcMenuRow* row = menu.row(r);
+  if (!row || !row->enabled) return false;
+  if (row->choice) {
+    const auto index = common::parseWholeNumber(common::trimBlanks(value));
+    if (!index || *index < 0 || *index >= static_cast<long long>(row->items.size())) return false;
+    focusRow(menu, r);
+    changeChoice(menu, r, static_cast<int>(*index), hooks);
+    return true;
+  }
+  focusRow(menu, r);
+  row->text = std::string(value);
+  return leaveNumberRow(menu, r, hooks, prompts) != LeaveOutcome::Rejected;
 }
 
 void changeChoice(CalcMenu& menu, int r, int index, CalcMenuHooks& hooks) {
@@ -213,7 +234,9 @@ void choiceRowLostFocus(CalcMenu& menu, int r) {
     row->choiceIndex = menu.arrowIndex;
 }
 
-void otherKeyInChoiceRow(CalcMenu& menu) { menu.arrowPending = false; }
+void otherKeyInChoiceRow(CalcMenu& menu) {
+  menu.arrowPending = false;
+}
 
 OkOutcome pressOk(CalcMenu& menu, CalcMenuHooks& hooks, common::Prompts& prompts) {
   if (!hooks.checkBeforeOk(menu, prompts)) return OkOutcome::StaysOpen;
@@ -227,7 +250,8 @@ OkOutcome pressOk(CalcMenu& menu, CalcMenuHooks& hooks, common::Prompts& prompts
                              " can be used.");
     return OkOutcome::StaysOpen;
   }
-  const bool rangeChecked = !isType(menu, CalcMenuType::AuxRpm) && !isType(menu, CalcMenuType::Analog);
+  const bool rangeChecked =
+      !isType(menu, CalcMenuType::AuxRpm) && !isType(menu, CalcMenuType::Analog);
   const double value = common::leadingNumber(result0);
   if (rangeChecked && (value < menu.resultMin || value > menu.resultMax)) {
     const auto answer = prompts.ask(

@@ -33,7 +33,8 @@ struct CalcMenuRow {
 
 struct CalcMenuResult {
   std::string name;
-  std::string value;  // display text
+  std::string value;    // display text
+  bool enabled = true;  // greyed while it cannot be computed
 };
 
 struct CalcMenuListItem {
@@ -58,7 +59,7 @@ struct CalcMenu {
   bool programmaticChange = false;
   bool arrowPending = false;
   int arrowIndex = -1;
-  int currentRow = 0;             // 1-based; 0 none
+  int currentRow = 0;  // 1-based; 0 none
   bool fromSpecScreen = false;
   bool childWindowShowing = false;  // help or a dialog of the menu is up
   bool keepOpen = false;            // graph and report menus stay until OK or Cancel
@@ -116,14 +117,20 @@ CalcMenu openCalcMenu(CalcMenuType type, const ClcDefinition& definition, CalcMe
 void focusRow(CalcMenu& menu, int row);
 
 enum class LeaveOutcome {
-  Ignored,      // empty, not a number row, or a message shown and the entry kept
-  Accepted,     // text normalised (when numeric) and the menu recalculated
-  Rejected,     // out of range: warned, previous text back, focus returns to the row
+  Ignored,   // empty, not a number row, or a message shown and the entry kept
+  Accepted,  // text normalised (when numeric) and the menu recalculated
+  Rejected,  // out of range: warned, previous text back, focus returns to the row
 };
 
 // A number row lost focus with text as typed (already in the row).
 LeaveOutcome leaveNumberRow(CalcMenu& menu, int row, CalcMenuHooks& hooks,
                             common::Prompts& prompts);
+
+// Types into a row as the user would and leaves it: a choice row takes the
+// index of a choice, a number or text row the text. False when the row does not
+// exist or is greyed, the index names no choice, or the entry was refused.
+bool typeIntoRow(CalcMenu& menu, int row, std::string_view value, CalcMenuHooks& hooks,
+                 common::Prompts& prompts);
 
 // The user (or, with programmaticChange, the program) chose an item of a choice row.
 void changeChoice(CalcMenu& menu, int row, int index, CalcMenuHooks& hooks);
@@ -136,9 +143,9 @@ void choiceRowLostFocus(CalcMenu& menu, int row);
 void otherKeyInChoiceRow(CalcMenu& menu);
 
 enum class OkOutcome {
-  Applied,         // apply ran; the menu closes
-  ClosedUnapplied, // Yes to the out-of-range question; nothing written
-  StaysOpen,       // refused, no result, or No/Cancel
+  Applied,          // apply ran; the menu closes
+  ClosedUnapplied,  // Yes to the out-of-range question; nothing written
+  StaysOpen,        // refused, no result, or No/Cancel
 };
 
 OkOutcome pressOk(CalcMenu& menu, CalcMenuHooks& hooks, common::Prompts& prompts);

@@ -1,5 +1,5 @@
-#include "core/common/number_text.h"
 #include "core/calcmenus/calculators.h"
+#include "core/common/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,9 @@ std::optional<double> finite(double v) {
   return v;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -29,11 +31,16 @@ std::optional<CornerWeights> cornerWeights(double lf, double rf, double lr, doub
 
 std::vector<int> tireRowsUsed(int method) {
   switch (method) {
-    case 0: return {2, 4, 5};
-    case 1: return {3, 4, 5};
-    case 2: return {6};
-    case 3: return {7};
-    default: return {};
+    case 0:
+      return {2, 4, 5};
+    case 1:
+      return {3, 4, 5};
+    case 2:
+      return {6};
+    case 3:
+      return {7};
+    default:
+      return {};
   }
 }
 
@@ -68,7 +75,8 @@ std::optional<TireSize> tireSize(int method, const TireInputs& in) {
       if (in.circumference == 0) return std::nullopt;
       t.unloadedRadius = in.circumference / std::numbers::pi / 2;
       break;
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
   t.loadedRadius = kLoadedShare * t.unloadedRadius;
   if (!std::isfinite(t.loadedRadius)) return std::nullopt;
@@ -87,23 +95,34 @@ RowLimits finalDriveRow2Limits(int choice) {
 
 std::vector<int> finalDriveRowsUsed(int choice) {
   switch (choice) {
-    case 0: return {2, 3};
-    case 1: return {2, 4, 5};
-    case 2: return {2, 3, 4, 5};
-    case 3: return {4, 5};
-    case 4: return {2, 4, 5};
-    case 5: return {2, 3, 4, 5};
-    default: return {};
+    case 0:
+      return {2, 3};
+    case 1:
+      return {2, 4, 5};
+    case 2:
+      return {2, 3, 4, 5};
+    case 3:
+      return {4, 5};
+    case 4:
+      return {2, 4, 5};
+    case 5:
+      return {2, 3, 4, 5};
+    default:
+      return {};
   }
 }
 
 std::optional<double> finalDriveRatio(int choice, const FinalDriveRows& r) {
   const auto value = [&](int row) {
     switch (row) {
-      case 2: return r.row2;
-      case 3: return r.row3;
-      case 4: return r.row4;
-      default: return r.row5;
+      case 2:
+        return r.row2;
+      case 3:
+        return r.row3;
+      case 4:
+        return r.row4;
+      default:
+        return r.row5;
     }
   };
   const std::vector<int> used = finalDriveRowsUsed(choice);
@@ -112,25 +131,42 @@ std::optional<double> finalDriveRatio(int choice, const FinalDriveRows& r) {
     if (value(row) == 0) return std::nullopt;
   double ratio = 0;
   switch (choice) {
-    case 0: ratio = r.row3 / r.row2; break;
-    case 1: ratio = r.row2 * r.row4 / r.row5; break;
-    case 2: ratio = (r.row3 / r.row2) * r.row4 / r.row5; break;
-    case 3: ratio = r.row5 / r.row4; break;
-    case 4: ratio = r.row2 * r.row5 / r.row4; break;
-    case 5: ratio = (r.row3 / r.row2) * (r.row5 / r.row4); break;
-    default: return std::nullopt;
+    case 0:
+      ratio = r.row3 / r.row2;
+      break;
+    case 1:
+      ratio = r.row2 * r.row4 / r.row5;
+      break;
+    case 2:
+      ratio = (r.row3 / r.row2) * r.row4 / r.row5;
+      break;
+    case 3:
+      ratio = r.row5 / r.row4;
+      break;
+    case 4:
+      ratio = r.row2 * r.row5 / r.row4;
+      break;
+    case 5:
+      ratio = (r.row3 / r.row2) * (r.row5 / r.row4);
+      break;
+    default:
+      return std::nullopt;
   }
   return finite(ratio);
 }
 
 std::vector<GearPair> finalDriveGearPairs(int choice) {
   switch (choice) {
-    case 0: return {{2, 3, true}};
+    case 0:
+      return {{2, 3, true}};
     case 1:
-    case 2: return {{4, 5, true}};
+    case 2:
+      return {{4, 5, true}};
     // Rows 2 and 3 are greyed for sprockets, so only the sprockets are compared.
-    case 3: return {{4, 5, false}};
-    default: return {};
+    case 3:
+      return {{4, 5, false}};
+    default:
+      return {};
   }
 }
 
@@ -163,6 +199,16 @@ std::optional<double> engineDisplacement(int cylinders, double bore, double stro
   return finite(stroke * std::numbers::pi * bore * bore * cylinders / 4);
 }
 
+double cylinderVolume(double bore, double stroke) {
+  return 0.7854 * bore * bore * stroke;
+}
+
+std::optional<double> chamberVolume(double cylinderCubicInches, double compressionRatio) {
+  constexpr double kCcPerCubicInch = 16.39;
+  if (!(compressionRatio > 1)) return std::nullopt;
+  return finite(kCcPerCubicInch * cylinderCubicInches / (compressionRatio - 1));
+}
+
 TestTimeChoices testTimeChoices(int hour24, int minute, int month, int day, int year) {
   TestTimeChoices c;
   const int hour12 = hour24 % 12 == 0 ? 12 : hour24 % 12;
@@ -188,7 +234,8 @@ std::pair<std::string, std::string> splitTestTimeText(std::string_view text) {
   if (m == std::string_view::npos) return {std::string(common::trimBlanks(text)), std::string()};
   // The time ends with its "m"; the character after it separates the date.
   const std::size_t rest = std::min(text.size(), m + 2);
-  return {std::string(common::trimBlanks(text.substr(0, m + 1))), std::string(common::trimBlanks(text.substr(rest)))};
+  return {std::string(common::trimBlanks(text.substr(0, m + 1))),
+          std::string(common::trimBlanks(text.substr(rest)))};
 }
 
 std::string nextEngineNumber(std::string_view number) {

@@ -43,8 +43,8 @@ struct TireInputs {
 
 struct TireSize {
   double unloadedRadius = 0;
-  double loadedRadius = 0;                 // result 0, what the tire-diameter field keeps
-  std::optional<double> sectionWidth;      // result 1 (only metric and letter sizes)
+  double loadedRadius = 0;             // result 0, what the tire-diameter field keeps
+  std::optional<double> sectionWidth;  // result 1 (only metric and letter sizes)
 };
 
 // Rows 2..7 the method enables; none when no method is chosen.
@@ -101,14 +101,22 @@ inline constexpr std::string_view kDisplacementPicture = "#####.0";
 // Cubic inches from the cylinder count, bore and stroke in inches.
 std::optional<double> engineDisplacement(int cylinders, double bore, double stroke);
 
+// ---- Engine volumes of the general engine notes ----
+// One cylinder's swept volume in cubic inches from bore and stroke in inches.
+double cylinderVolume(double bore, double stroke);
+// Total chamber volume in ccs for a cylinder volume (cubic inches) and a
+// compression ratio. Empty at a ratio of 1 or below, where no chamber fits:
+// the formula divides by ratio - 1 (infinite at 1, negative below).
+std::optional<double> chamberVolume(double cylinderCubicInches, double compressionRatio);
+
 // ---- Test time and date ----
 struct TestTimeChoices {
-  int hour = 0;    // hour on the 12-hour clock - 1
+  int hour = 0;  // hour on the 12-hour clock - 1
   int minute = 0;
-  int amPm = 0;    // 0 before noon
-  int month = 0;   // month - 1
-  int day = 0;     // day - 1
-  int year = 0;    // year - 1980
+  int amPm = 0;   // 0 before noon
+  int month = 0;  // month - 1
+  int day = 0;    // day - 1
+  int year = 0;   // year - 1980
 };
 // hour24 0..23, month 1..12, day 1..31.
 TestTimeChoices testTimeChoices(int hour24, int minute, int month, int day, int year);

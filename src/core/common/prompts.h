@@ -55,4 +55,19 @@ class Prompts {
   }
 };
 
+// Prompts for work nobody watches (lists, previews, refreshes, kept copies,
+// benchmarks): nothing is shown or asked, every question gets its most
+// cautious answer.
+class SilentPrompts final : public Prompts {
+ public:
+  Answer ask(std::string_view, std::string_view, Buttons buttons, Icon) override {
+    return cautiousAnswer(buttons);
+  }
+  std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> pickFile(const FileDialogRequest&) override { return std::nullopt; }
+  bool infoPage(int, std::string_view) override { return false; }
+};
+
 }  // namespace vnx::common

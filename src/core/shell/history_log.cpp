@@ -4,6 +4,7 @@
 
 #include "core/common/number_text.h"
 #include "core/common/paths.h"
+#include "core/shell/history_log_model.h"
 #include "core/shell/startup.h"
 #include "core/store/spec_table.h"
 
@@ -53,6 +54,14 @@ void AddToHistory(AppState& state, int mode, bool addToGraph) {
     if (r < 0)
       for (int j = n - 1; j >= 1 && r < 0; --j)
         if (rows[j].saveMark == 0) r = j;
+    if (r < 0) {
+      // Every row below the current test is marked to keep: none of them is
+      // pushed out. A new current test takes row 0's place; a test added
+      // below it has no row to take and is not entered.
+      if (t != 0) return;
+      r = t;
+      moved = true;  // another test's row: its lap list does not carry over
+    }
     if (r != t) {
       if (r < t + 1) r = t + 1;
       for (int j = r - 1; j >= t; --j) rows[j + 1] = rows[j];
@@ -68,6 +77,8 @@ void AddToHistory(AppState& state, int mode, bool addToGraph) {
   // A user's "keep this row" mark stays with the test when the same test is entered again.
   row.saveMark = sameTest ? keptSaveMark : 0;
 
+  // Each entry keeps its specs in the history folder for "Retrieve Specs".
+  keepHistoryCopy(state);
   WriteSettings(state);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/channels/frm_varnix_specs.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include <QAction>
 #include <QComboBox>
@@ -16,9 +17,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/calcmenus/calc_hooks.h"
 #include "core/channels/channel_table_rules.h"
 #include "core/common/number_text.h"
 #include "core/store/spec_table.h"
+#include "ui/calcmenus/frm_calc_data.h"
 #include "ui/text_codec.h"
 
 namespace vnx::ui {
@@ -27,9 +30,7 @@ namespace {
 
 using channels::GridColumn;
 
-const QString kSensorTip = QStringLiteral(
-    "The sensor and calibration menus are not part of this version yet; the text shown is the "
-    "calibration stored with the test.");
+const QString kSensorTip = QStringLiteral("Click to change this channel's sensor and calibration.");
 
 int pixelsOfTwips(const QWidget* w, int twips) {
   return twips * w->logicalDpiX() / 1440;
@@ -129,16 +130,26 @@ void frmVarnixSpecs::buildMenus(QMenuBar* bar) {
   outputs->menuAction()->setObjectName(QStringLiteral("mnuDigitalOutputs"));
   command(outputs, "mnuNoDigitalOutputs", QStringLiteral("Do Not Use Digital Outputs"), false);
   command(outputs, "mnuUseDigitalOutputs", QStringLiteral("Use Digital Outputs"), false);
-  command(outputs, "mnuDigitalSettings", QStringLiteral("Digital Output Settings"), false);
+  connect(command(outputs, "mnuDigitalSettings", QStringLiteral("Digital Output Settings"), true),
+          &QAction::triggered, this,
+          [this] { openSettingsMenu(calcmenus::CalcMenuType::DigitalOut, false); });
   command(outputs, "mnuDigitalPort", QStringLiteral("Digital Output Com Port"), false);
   command(outputs, "mnuDigitalTest", QStringLiteral("Test Digital Outputs"), false);
 
   QAction* readings = bar->addAction(QStringLiteral("Current Readings"));
   readings->setObjectName(QStringLiteral("mnuCurrentReadings"));
   readings->setEnabled(false);
-  weatherCal_ = bar->addAction(QStringLiteral("Weather Station Cal."));
+  QMenu* weather = bar->addMenu(QStringLiteral("Weather Station Cal."));
+  weatherCal_ = weather->menuAction();
   weatherCal_->setObjectName(QStringLiteral("mnuWeatherCal"));
-  weatherCal_->setEnabled(false);
+  connect(command(weather, "mnuWeatherCalMaster",
+                  QStringLiteral("Master Calibration for All Future Testing"), true),
+          &QAction::triggered, this,
+          [this] { openSettingsMenu(calcmenus::CalcMenuType::WeatherCalib, false); });
+  connect(command(weather, "mnuWeatherCalTest",
+                  QStringLiteral("Calibration Specs for This Test Only"), true),
+          &QAction::triggered, this,
+          [this] { openSettingsMenu(calcmenus::CalcMenuType::WeatherCalib, true); });
 
   QMenu* trouble = bar->addMenu(QStringLiteral("Troubleshoot"));
   trouble->setObjectName(QStringLiteral("mnuTroubleshoot"));
@@ -157,6 +168,65 @@ void frmVarnixSpecs::buildMenus(QMenuBar* bar) {
   QAction* help = bar->addAction(QStringLiteral("Help"));
   help->setObjectName(QStringLiteral("mnuSpecsHelp"));
   help->setEnabled(false);
+}
+
+void frmVarnixSpecs::openSettingsMenu(calcmenus::CalcMenuType type, bool testOnly) {
+  auto context = std::make_shared<calcmenus::CalcMenuContext>();
+  context->programFolder = state_.programFolder;
+  context->weatherTestOnly = testOnly;
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  context->now = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+  context->prompts = &prompts_;
+  // The menu is a child of this screen, so these never outlive it.
+  context->read = [this](calcmenus::CalcTarget target, int field) -> std::string {
+    if (target == calcmenus::CalcTarget::WeatherChannel && field >= 12 && field <= 14)
+      return session_.specs().channels[static_cast<std::size_t>(field)].sensor;
+    if (target == calcmenus::CalcTarget::DigitalOutput && field >= 0 && field < 20)
+      return state_.settings.digitalOutputs[static_cast<std::size_t>(field)];
+    return {};
+  };
+  context->write = [this](const std::vector<calcmenus::CalcWrite>& writes) {
+    for (const calcmenus::CalcWrite& w : writes) {
+      if (w.target == calcmenus::CalcTarget::WeatherChannel && w.field >= 12 && w.field <= 14)
+        session_.specs().channels[static_cast<std::size_t>(w.field)].sensor = w.value;
+      else if (w.target == calcmenus::CalcTarget::DigitalOutput && w.field >= 0 && w.field < 20)
+        state_.settings.digitalOutputs[static_cast<std::size_t>(w.field)] = w.value;
+    }
+    refreshGrid();
+  };
+  openCalculatorMenu(this, type, std::move(context), prompts_);
+}
+
+void frmVarnixSpecs::openSensorMenu(int row, int menuNumber) {
+  auto context = std::make_shared<calcmenus::CalcMenuContext>();
+  context->programFolder = state_.programFolder;
+  context->channelRow = row;
+  context->firstGenerationSensors = !channels::isSecondGeneration(session_.specs().type());
+  context->prompts = &prompts_;
+  // The menu is a child of this screen, so these never outlive it.
+  context->read = [this](calcmenus::CalcTarget target, int r) -> std::string {
+    if (r < 1 || r >= static_cast<int>(session_.specs().channels.size())) return {};
+    const auto& spec = session_.specs().channels[static_cast<std::size_t>(r)];
+    if (target == calcmenus::CalcTarget::ChannelSensor) return spec.sensor;
+    if (target == calcmenus::CalcTarget::ChannelName) return spec.name;
+    return {};
+  };
+  context->write = [this](const std::vector<calcmenus::CalcWrite>& writes) {
+    for (const calcmenus::CalcWrite& w : writes) {
+      if (w.field < 1 || w.field >= static_cast<int>(session_.specs().channels.size())) continue;
+      auto& spec = session_.specs().channels[static_cast<std::size_t>(w.field)];
+      if (w.target == calcmenus::CalcTarget::ChannelSensor) spec.sensor = w.value;
+      // The grid's own name rules (length, reserved names) apply here too.
+      if (w.target == calcmenus::CalcTarget::ChannelName && !channels::isReservedDataName(w.value))
+        spec.name = w.value.substr(0, channels::kMaxDataName);
+    }
+    refreshGrid();
+    refreshNote();
+  };
+  openCalculatorMenu(this, static_cast<calcmenus::CalcMenuType>(menuNumber), std::move(context),
+                     prompts_);
 }
 
 void frmVarnixSpecs::loadFieldDefinitions() {
@@ -253,10 +323,10 @@ void frmVarnixSpecs::refreshGrid() {
       const auto column = static_cast<GridColumn>(c);
       auto* item = new QTableWidgetItem(fromCp1252(channels::gridCellText(specs, r + 1, column)));
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-      if (column == GridColumn::Sensor) {
-        item->setForeground(grey);
+      if (column == GridColumn::Sensor && channels::sensorMenuNumber(type, r + 1) != 0)
         item->setToolTip(kSensorTip);
-      }
+      else if (column == GridColumn::Sensor)
+        item->setForeground(grey);
       grid_->setItem(r, c, item);
     }
   }
@@ -311,7 +381,7 @@ void frmVarnixSpecs::activateCell(int gridRow, int column) {
   if (gridRow < 0 || column < 0 || column >= channels::kGridColumns) return;
   const auto click =
       channels::clickCell(session_.specs(), gridRow + 1, static_cast<GridColumn>(column), prompts_);
-  // click.sensorMenu names the calculation menu, which this version does not have.
+  if (click.sensorMenu != 0) openSensorMenu(gridRow + 1, click.sensorMenu);
   if (click.changed) {
     refreshGrid();
     refreshNote();

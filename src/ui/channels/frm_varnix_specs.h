@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "core/calcmenus/calc_menu_types.h"
 #include "core/channels/channel_table_session.h"
 #include "core/channels/logger_spec_fields.h"
 #include "core/common/prompts.h"
@@ -69,6 +70,10 @@ class frmVarnixSpecs : public QDialog {
   void showHelp(int field);
   void afterOpen();
   void leave();
+  // The weather-calibration and digital-output menus of this screen.
+  void openSettingsMenu(calcmenus::CalcMenuType type, bool testOnly);
+  // The calibration menu of a channel row's sensor.
+  void openSensorMenu(int row, int menuNumber);
 
   shell::AppState& state_;
   common::Prompts& prompts_;

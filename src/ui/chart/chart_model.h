@@ -3,8 +3,8 @@
 // lines, boxes and texts drawn on top in data coordinates. The same model is
 // drawn on screen, into images, PDF files and printer pages.
 
-#include <QFont>
 #include <QColor>
+#include <QFont>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -20,7 +20,9 @@ namespace vnx::chart {
 // A y value of -99 marks a missing sample: not drawn, breaks the line, and
 // never counts towards an automatic scale.
 inline constexpr double kMissing = -99.0;
-inline bool isMissing(double y) { return y == kMissing; }
+inline bool isMissing(double y) {
+  return y == kMissing;
+}
 
 // The standard 16-colour palette: 0 black, 1 blue, ... 7 light grey,
 // 8 dark grey, ... 15 white. Indices outside 0..15 are clamped.
@@ -74,13 +76,23 @@ struct BoxOp {
   int thickness = 1;
 };
 struct TextOp {
-  QPointF at;          // left end of the baseline
+  QPointF at;  // left end of the baseline
   QString text;
   double angle = 0.0;  // degrees counter-clockwise
   int colour = 0;
   QFont font;
 };
 using DrawOp = std::variant<LineOp, BoxOp, TextOp>;
+
+// One line of the legend beside the plot: a test's title in a box, or a data
+// type's name in its curve's colour with a short sample of the line.
+struct LegendItem {
+  QString text;
+  int colour = 0;
+  bool boxed = false;   // a test title
+  bool sample = false;  // draw a short line in the curve's pattern before the text
+  LinePattern pattern = LinePattern::Solid;
+};
 
 struct CurvePoint {
   int curve = -1;
@@ -100,6 +112,10 @@ class ChartModel {
   int background = 15;
   int foreground = 0;  // frame, grid, labels and titles
   bool grid = true;
+  // Minor parts per division (2..5) of the y and the x axis; 0 none. Drawn only with grid.
+  int fineGrid = 0;
+  int fineGridX = 0;
+  std::vector<LegendItem> legend;  // shown in a strip right of the plot when not empty
   std::vector<DrawOp> drawings;
 
   // Curve and point counts: new points are missing until set. Returns the count accepted.

@@ -24,11 +24,16 @@ constexpr double kFarPixels = 1e5;
 
 Qt::PenStyle penStyle(LinePattern p) {
   switch (p) {
-    case LinePattern::Solid: return Qt::SolidLine;
-    case LinePattern::Dash: return Qt::DashLine;
-    case LinePattern::Dot: return Qt::DotLine;
-    case LinePattern::DashDot: return Qt::DashDotLine;
-    case LinePattern::DashDotDot: return Qt::DashDotDotLine;
+    case LinePattern::Solid:
+      return Qt::SolidLine;
+    case LinePattern::Dash:
+      return Qt::DashLine;
+    case LinePattern::Dot:
+      return Qt::DotLine;
+    case LinePattern::DashDot:
+      return Qt::DashDotLine;
+    case LinePattern::DashDotDot:
+      return Qt::DashDotDotLine;
   }
   return Qt::SolidLine;
 }
@@ -49,12 +54,23 @@ QString axisLabel(double value, const std::string& format) {
     const std::string t = common::numberText(value);
     return QString::fromStdString(std::string(common::trimBlanks(t)));
   }
-  return QString::fromStdString(common::formatPicture(value, format));
+  std::string text = common::formatPicture(value, format);
+  // "#" places drop the zero before the point; a scale reads better with it.
+  if (text.empty() || text.front() == '.') text = "0" + text;
+  if (text.size() > 1 && text[0] == '-' && text[1] == '.') text = "-0" + text.substr(1);
+  return QString::fromStdString(text);
 }
 
 QString tickLabel(const Axis& axis, double lo, double hi, int i) {
   const int n = std::max(1, axis.divisions);
   return axisLabel(lo + (hi - lo) * i / n, axis.labelFormat);
+}
+
+// std::floor without the library call (the build targets plain x86-64);
+// |v| stays far below 2^63 here.
+inline double fastFloor(double v) {
+  const double t = static_cast<double>(static_cast<long long>(v));
+  return t > v ? t - 1 : t;
 }
 
 // One pixel column of a curve piece: first, min, max and last, with their
@@ -105,18 +121,24 @@ void walkCurve(const Curve& c, const ChartMapping& m, Decimation decimation, Sin
   const double yLo = m.plot().top() - kFarPixels;
   const double yHi = m.plot().bottom() + kFarPixels;
   const std::size_t n = c.size();
+  // The mapping as multiply-adds: this loop runs once per sample.
+  const Scales& sc = m.scales();
+  const double ax = m.plot().width() / (sc.xMax - sc.xMin);
+  const double bx = m.plot().left() - sc.xMin * ax;
+  const double ay = -m.plot().height() / (sc.yMax - sc.yMin);
+  const double by = m.plot().bottom() - sc.yMin * ay;
   Column col;
   bool open = false;     // a column is being collected
   bool inPiece = false;  // the sink holds a piece
   for (std::size_t i = 0; i < n; ++i) {
     const double y = c.y[i];
-    const double px = m.pixelX(c.x[i]);
+    const double px = c.x[i] * ax + bx;
     if (isMissing(y) || !std::isfinite(y) || !std::isfinite(px)) {
       if (open) col.flush(sink), open = false;
       if (inPiece) sink.end(), inPiece = false;
       continue;
     }
-    const double py = std::clamp(m.pixelY(y), yLo, yHi);
+    const double py = std::clamp(y * ay + by, yLo, yHi);
     long long key;
     QPointF p;
     bool off = false;
@@ -125,8 +147,8 @@ void walkCurve(const Curve& c, const ChartMapping& m, Decimation decimation, Sin
     } else if (px > right) {
       key = LLONG_MAX, off = true, p = QPointF(std::min(px, right + kFarPixels), py);
     } else {
-      key = static_cast<long long>(std::floor(px));
-      p = QPointF(std::floor(px), std::floor(py));
+      key = static_cast<long long>(px);  // px >= left >= 0 here: truncation is floor
+      p = QPointF(static_cast<double>(key), fastFloor(py));
     }
     inPiece = true;
     if (decimation == Decimation::None) {
@@ -135,11 +157,37 @@ void walkCurve(const Curve& c, const ChartMapping& m, Decimation decimation, Sin
     }
     if (open && col.key == key) {
       col.add(i, p);
-      continue;
+    } else {
+      if (open) col.flush(sink);
+      col.start(key, off, i, p);
+      open = true;
     }
-    if (open) col.flush(sink);
-    col.start(key, off, i, p);
-    open = true;
+    if (off) continue;
+    // The samples that follow in the same pixel column: only their x is
+    // compared with the column's edges (kept a hair inside, so rounding never
+    // moves a sample to another column), and a y that lies within the
+    // column's drawn extremes costs one multiply-add and two comparisons.
+    const double xs = (static_cast<double>(key) - bx) / ax;
+    const double xe = std::min((static_cast<double>(key) + 1 - bx) / ax, (right - bx) / ax);
+    const double margin = (xe - xs) * 1e-6;
+    const double lo = xs + margin, hi = xe - margin;
+    std::size_t j = i + 1;
+    for (; j < n; ++j) {
+      const double x = c.x[j];
+      if (!(x > lo && x < hi)) break;
+      const double y = c.y[j];
+      if (isMissing(y) || !std::isfinite(y)) break;
+      const double v = y * ay + by;
+      // floor(v) < min.y and floor(v) > max.y, the pixel extremes being whole numbers.
+      if (v < col.min.y() || v >= col.max.y() + 1)
+        col.add(j, QPointF(static_cast<double>(key), fastFloor(std::clamp(v, yLo, yHi))));
+    }
+    if (j > i + 1) {
+      col.iLast = j - 1;
+      col.last =
+          QPointF(static_cast<double>(key), fastFloor(std::clamp(c.y[j - 1] * ay + by, yLo, yHi)));
+      i = j - 1;
+    }
   }
   if (open) col.flush(sink);
   if (inPiece) sink.end();
@@ -180,6 +228,26 @@ void drawGridAndLabels(QPainter& p, const ChartModel& model, const ChartMapping&
   gridPen.setCosmetic(true);
   QPen tickPen(fg, unit);
   tickPen.setCosmetic(true);
+  if (model.grid && (model.fineGrid > 1 || model.fineGridX > 1)) {
+    QPen minorPen(model.background == 7 ? paletteColour(15) : paletteColour(8), 0, Qt::DotLine);
+    minorPen.setCosmetic(true);
+    QColor c = minorPen.color();
+    c.setAlpha(110);
+    minorPen.setColor(c);
+    p.setPen(minorPen);
+    const int xParts = std::max(1, model.fineGridX);
+    const int parts = std::max(1, model.fineGrid);
+    for (int i = 0; i < xDiv * xParts; ++i) {
+      if (i % xParts == 0) continue;
+      const double px = plot.left() + plot.width() * i / (xDiv * xParts);
+      p.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+    }
+    for (int i = 0; i < yDiv * parts; ++i) {
+      if (i % parts == 0) continue;
+      const double py = plot.bottom() - plot.height() * i / (yDiv * parts);
+      p.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+    }
+  }
   for (int i = 0; i <= xDiv; ++i) {
     const double px = plot.left() + plot.width() * i / xDiv;
     if (model.grid && i > 0 && i < xDiv) {
@@ -253,23 +321,67 @@ void drawOps(QPainter& p, const ChartModel& model, const ChartMapping& m, double
   }
 }
 
+// The legend strip: the part of target right of the plot.
+QRectF legendRect(const ChartModel& model, const QRectF& target) {
+  if (model.legend.empty()) return {};
+  const double w = std::clamp(target.width() * 0.22, 60.0, target.width() * 0.4);
+  return QRectF(target.right() - w, target.top(), w, target.height());
+}
+
+void drawLegend(QPainter& p, const ChartModel& model, const QRectF& area, const QFont& font,
+                double unit) {
+  if (area.isEmpty()) return;
+  const QFontMetricsF fm(font, p.device());
+  const double line = fm.height() * 1.25;
+  const double pad = fm.height() * 0.4;
+  const double sampleWidth = fm.horizontalAdvance(QStringLiteral("MMM"));
+  double y = area.top() + pad + fm.ascent();
+  const QColor fg = paletteColour(model.foreground);
+  for (const LegendItem& item : model.legend) {
+    if (y > area.bottom()) break;
+    double x = area.left() + pad;
+    const double room = area.right() - pad - x;
+    if (item.sample) {
+      p.setPen(curvePen(item.colour, 2, item.pattern, unit));
+      const double mid = y - fm.ascent() / 3;
+      p.drawLine(QPointF(x, mid), QPointF(x + sampleWidth, mid));
+      x += sampleWidth + pad;
+    }
+    const QString text = fm.elidedText(item.text, Qt::ElideRight, area.right() - pad - x);
+    if (item.boxed) {
+      p.setPen(QPen(fg, unit));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRectF(x - pad / 2, y - fm.ascent() - pad / 4, room, fm.height() + pad / 2));
+      p.setPen(fg);
+    } else {
+      p.setPen(item.sample ? paletteColour(item.colour) : fg);
+    }
+    p.drawText(QPointF(x, y), text);
+    y += line;
+  }
+}
+
 }  // namespace
 
-ChartMapping layoutChart(const ChartModel& model, const QRectF& target, const QFont& font,
+ChartMapping layoutChart(const ChartModel& model, QRectF target, const QFont& font,
                          const QPaintDevice* device) {
   const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
   const Scales s = model.scales();
   const double line = fm.height();
+  const QRectF legend = legendRect(model, target);
+  if (!legend.isEmpty()) target.setRight(legend.left());
   double labelWidth = 0;
   for (int i = 0; i <= std::max(1, model.yAxis.divisions); ++i)
-    labelWidth = std::max(labelWidth, fm.horizontalAdvance(tickLabel(model.yAxis, s.yMin, s.yMax, i)));
+    labelWidth =
+        std::max(labelWidth, fm.horizontalAdvance(tickLabel(model.yAxis, s.yMin, s.yMax, i)));
   const double lastX = fm.horizontalAdvance(
       tickLabel(model.xAxis, s.xMin, s.xMax, std::max(1, model.xAxis.divisions)));
-  const double left = target.left() + labelWidth + line * 0.8 +
-                      (model.yAxis.title.isEmpty() ? 0 : line * 1.2);
+  const double left =
+      target.left() + labelWidth + line * 0.8 + (model.yAxis.title.isEmpty() ? 0 : line * 1.2);
   const double top = target.top() + (model.title.isEmpty() ? line * 0.6 : line * 1.6);
   const double right = target.right() - std::max(line * 0.6, lastX / 2 + 2);
-  const double bottom = target.bottom() - line * 1.4 - (model.xAxis.title.isEmpty() ? 0 : line * 1.1);
+  const double bottom =
+      target.bottom() - line * 1.4 - (model.xAxis.title.isEmpty() ? 0 : line * 1.1);
   // Whole pixels, so pixel columns line up with the device's.
   const double l = std::floor(left);
   const double t = std::floor(top);
@@ -308,6 +420,7 @@ ChartMapping renderChart(QPainter& painter, const QRectF& target, const ChartMod
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(m.plot());
   drawOps(painter, model, m, unit);
+  drawLegend(painter, model, legendRect(model, target), options.font, unit);
   painter.restore();
   return m;
 }

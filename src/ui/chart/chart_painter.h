@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QPolygonF>
 #include <QRectF>
-#include <QString>
 #include <QSize>
+#include <QString>
 
 #include <vector>
 
@@ -29,7 +29,7 @@ struct RenderOptions {
 };
 
 // Where the plot area lies inside target, leaving room for titles and labels.
-ChartMapping layoutChart(const ChartModel& model, const QRectF& target, const QFont& font,
+ChartMapping layoutChart(const ChartModel& model, QRectF target, const QFont& font,
                          const QPaintDevice* device = nullptr);
 
 // Background, grid, axis labels, titles, curves, then the drawings on top.

@@ -52,7 +52,9 @@ void ChartWidget::clearRubberBand() {
   update();
 }
 
-RenderOptions ChartWidget::options() const { return RenderOptions{decimation_, font()}; }
+RenderOptions ChartWidget::options() const {
+  return RenderOptions{decimation_, font()};
+}
 
 ChartMapping ChartWidget::mapping() const {
   return layoutChart(model_, QRectF(rect()), font(), this);
@@ -135,8 +137,8 @@ void ChartWidget::paintEvent(QPaintEvent* event) {
   if (band_) {
     painter.setPen(QPen(paletteColour(bandColour_), 0, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(m.toPixel(band_->topLeft()), m.toPixel(band_->bottomRight()))
-                         .normalized());
+    painter.drawRect(
+        QRectF(m.toPixel(band_->topLeft()), m.toPixel(band_->bottomRight())).normalized());
   }
   (void)event;
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -17,7 +18,17 @@
 #include "core/shell/main_commands.h"
 #include "core/shell/startup.h"
 #include "ui/channels/frm_varnix_specs.h"
+#include "core/shell/help_texts.h"
+#include "core/shell/main_screen.h"
+#include "platform/documents.h"
+#include "ui/help/frm_help.h"
+#include "ui/graphs/graph_launch.h"
+#include "ui/help/frm_message.h"
+#include "ui/logger/frm_check_com_port.h"
+#include "ui/logger/frm_read_com_port.h"
+#include "ui/shell/main_screen_page.h"
 #include "ui/shell/qt_prompts.h"
+#include "ui/store/library_menu.h"
 #include "ui/text_codec.h"
 
 namespace vnx::ui {
@@ -57,6 +68,7 @@ frmMain::frmMain(shell::AppState& state, common::Prompts& prompts, QWidget* pare
   setObjectName(QStringLiteral("frmMain"));
   buildMenus();
   buildCentre();
+  wireHelpMenu();
   // At load no test is current yet: the caption is the edition title alone.
   state_.CurrentTestName.clear();
   setWindowCaption();
@@ -85,7 +97,14 @@ QAction* frmMain::topLevelCommand(const char* name, const QString& caption) {
 void frmMain::buildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("mnuFile"));
-  command(file, "mnuNew", QStringLiteral("&New (get data from Varnix)"), QKeySequence("Ctrl+N"));
+  QAction* mnuNew =
+      command(file, "mnuNew", QStringLiteral("&New (get data from Varnix)"), QKeySequence("Ctrl+N"));
+  // Until the new-test screen exists, New opens the download screen directly.
+  mnuNew->setEnabled(true);
+  connect(mnuNew, &QAction::triggered, this, [this] {
+    commitComments();
+    if (runNewTestDownload(this, state_, prompts_)) Refresh();
+  });
   command(file, "mnuFilLoad", QStringLiteral("&Open (from all saved tests)"),
           QKeySequence("Ctrl+O"));
   command(file, "mnuOpenHistory", QStringLiteral("Open from History Log"));
@@ -138,7 +157,11 @@ void frmMain::buildMenus() {
   });
   command(edit, "mnuEditNoise", QStringLiteral("Edit Out 'Noise' Spikes"));
 
-  topLevelCommand("mnuGraph", QStringLiteral("&Graph"));
+  QAction* graph = topLevelCommand("mnuGraph", QStringLiteral("&Graph"));
+  connect(graph, &QAction::triggered, this, [this] {
+    commitComments();
+    graphs::openGraphScreen(state_, prompts_, this);
+  });
   mnuReport_ = topLevelCommand("mnuReport", QStringLiteral("&Report"));
   topLevelCommand("mnuTrackConds", QStringLiteral("&Track Conds"));
   topLevelCommand("mnuLogBook", QStringLiteral("&Log Book"));
@@ -166,7 +189,12 @@ void frmMain::buildMenus() {
   command(help, "mnuInstallTips", QStringLiteral("Display Hardware/Sensor Installation Tips"));
   command(help, "mnuReadme", QStringLiteral("Display Readme.doc File (recent changes)"));
   help->addSeparator();
-  command(help, "mnuTestPorts", QStringLiteral("Test Com Ports"));
+  QAction* mnuTestPorts = command(help, "mnuTestPorts", QStringLiteral("Test Com Ports"));
+  mnuTestPorts->setEnabled(true);
+  connect(mnuTestPorts, &QAction::triggered, this, [this] {
+    frmCheckComPort screen(state_, prompts_, this);
+    screen.exec();
+  });
   // There is no remote-assistance program to start on this system.
   command(help, "mnuRemoteAssist", QStringLiteral("Ask for Remote Assistance"))->setVisible(false);
 
@@ -174,6 +202,9 @@ void frmMain::buildMenus() {
   send->setObjectName(QStringLiteral("mnuSend"));
   command(send, "mnuSendVehicle", QStringLiteral("Send Vehicle Data"));
   command(send, "mnuSendTrackMap", QStringLiteral("Send Track Map"));
+
+  // Open, Save As, the history log, the floppy/CD items and the search.
+  wireLibraryMenu(this, state_, prompts_, [this] { Refresh(); });
 }
 
 void frmMain::buildCentre() {
@@ -200,41 +231,12 @@ void frmMain::buildCentre() {
   noTestLayout->addStretch();
   pages_->insertWidget(kNoTestPage, noTest);
 
-  auto* test = new QWidget(pages_);
-  auto* testLayout = new QVBoxLayout(test);
-  // "&&" is how a caption shows a single "&".
-  conditionsFrame_ = new QGroupBox(QStringLiteral("Race && Vehicle Conditions"), test);
-  conditionsFrame_->setObjectName(QStringLiteral("fraConditions"));
-  auto* frameLayout = new QVBoxLayout(conditionsFrame_);
-  testNameLabel_ = new QLabel(conditionsFrame_);
-  testNameLabel_->setObjectName(QStringLiteral("lblTestName"));
-  testNameLabel_->setTextFormat(Qt::PlainText);
-  QFont bold = testNameLabel_->font();
-  bold.setBold(true);
-  bold.setPointSizeF(bold.pointSizeF() * 1.2);
-  testNameLabel_->setFont(bold);
-  testPathLabel_ = new QLabel(conditionsFrame_);
-  testPathLabel_->setObjectName(QStringLiteral("lblTestPath"));
-  testPathLabel_->setTextFormat(Qt::PlainText);
-  testPathLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  frameLayout->addWidget(testNameLabel_);
-  frameLayout->addWidget(testPathLabel_);
-
-  commentFrame_ = new QGroupBox(QStringLiteral("Race Comments"), conditionsFrame_);
-  commentFrame_->setObjectName(QStringLiteral("fraComments"));
-  auto* commentLayout = new QVBoxLayout(commentFrame_);
-  commentBox_ = new QPlainTextEdit(commentFrame_);
-  commentBox_->setObjectName(QStringLiteral("txtComments"));
-  // 1350 twips high, as the comment box has always been.
-  commentBox_->setFixedHeight(commentBox_->logicalDpiY() * 1350 / 1440);
-  commentBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  page_ = new MainScreenPage(state_, prompts_, pages_);
+  connect(page_, &MainScreenPage::currentTestChanged, this, &frmMain::Refresh);
+  commentBox_ = page_->commentBox();
   commentBox_->installEventFilter(this);
-  commentLayout->addWidget(commentBox_);
   connect(commentBox_, &QPlainTextEdit::textChanged, this, &frmMain::onCommentsChanged);
-  frameLayout->addWidget(commentFrame_);
-  testLayout->addWidget(conditionsFrame_);
-  testLayout->addStretch();
-  pages_->insertWidget(kTestPage, test);
+  pages_->insertWidget(kTestPage, page_);
 }
 
 std::string frmMain::commentBoxText() const {
@@ -261,6 +263,7 @@ void frmMain::setWindowCaption() {
 }
 
 void frmMain::updateMenus() {
+  if (auto* library = findChild<LibraryMenu*>()) library->update();
   // Report needs a loaded test as well as its screen; it has no screen yet.
   mnuReport_->setEnabled(false);
   // These work on the current test.
@@ -268,6 +271,7 @@ void frmMain::updateMenus() {
   mnuRedetermineLaps_->setEnabled(state_.testLoaded);
   mnuRedetermineBeacons_->setEnabled(state_.testLoaded);
   mnuVarnix_->setEnabled(state_.testLoaded);
+  if (auto* graph = findChild<QAction*>(QStringLiteral("mnuGraph"))) graph->setEnabled(state_.testLoaded);
   mnuOpenFloppy_->setText(floppyCaption("Open from", state_.driveRoot));
   mnuSaveFloppy_->setText(floppyCaption("Save to", state_.driveRoot));
 }
@@ -277,8 +281,7 @@ void frmMain::Refresh() {
   if (!state_.testLoaded || state_.CurrentTestPath.empty()) {
     pages_->setCurrentIndex(kNoTestPage);
   } else {
-    testNameLabel_->setText(fromCp1252(state_.CurrentTestName));
-    testPathLabel_->setText(QFile::decodeName(QByteArray::fromStdString(state_.CurrentTestPath)));
+    page_->refresh();
     // Only a different text is put back, so the cursor stays where the user left it.
     const QString comments = fromCp1252Lines(state_.comments.TestComments);
     if (commentBox_->toPlainText() != comments) {
@@ -300,6 +303,56 @@ void frmMain::firstActivation() {
     beginnerMessageShown_ = true;
     prompts_.message(kBeginnerTitle, kBeginnerText);
   }
+}
+
+void frmMain::showStartupTips() {
+  // One tip per start at most: the test-file options first, then where more
+  // help is. Pages switched off never come back.
+  for (int page : {2, 17})
+    if (shell::ShowInfoPage(state_, prompts_, page)) break;
+  ShowMessage(state_.programFolder, shell::kWarningMessage, this);
+}
+
+void frmMain::wireHelpMenu() {
+  auto action = [this](const char* name) {
+    return findChild<QAction*>(QString::fromLatin1(name), Qt::FindChildrenRecursively);
+  };
+  const shell::DocumentOpener open = [](const std::filesystem::path& p) {
+    return platform::openWithDesktop(p);
+  };
+  if (QAction* help = action("mnuHelpTopics")) {
+    help->setEnabled(true);
+    connect(help, &QAction::triggered, this, [this] { ShowHelp(state_.programFolder, 1000, 0, this); });
+  }
+  if (QAction* about = action("mnuAbout")) {
+    about->setEnabled(true);
+    connect(about, &QAction::triggered, this, [this] {
+      const QtPrompts::DialogGuard guard;
+      QMessageBox::about(this, QStringLiteral("About Varnix Analyzer"),
+                         QStringLiteral("Varnix Data Analyzer v3.2\n\n"
+                                        "Road Race & Circle Track edition for Linux."));
+    });
+  }
+  const auto documentItem = [&](const char* name, bool present, auto show) {
+    QAction* item = action(name);
+    if (!item) return;
+    // Shipped documents only: an item whose document is not installed stays off.
+    item->setEnabled(present);
+    connect(item, &QAction::triggered, this, show);
+  };
+  documentItem("mnuManual", shell::pdfDocument(state_.programFolder, shell::kUserManual).has_value(),
+               [this, open] {
+                 shell::ShowPdfDocument(state_.programFolder, prompts_, shell::kUserManual,
+                                        manualToldOnce_, open);
+               });
+  documentItem("mnuInstallTips",
+               shell::pdfDocument(state_.programFolder, shell::kInstallTips).has_value(),
+               [this, open] {
+                 shell::ShowPdfDocument(state_.programFolder, prompts_, shell::kInstallTips,
+                                        manualToldOnce_, open);
+               });
+  documentItem("mnuReadme", shell::readmeDocument(state_.programFolder).has_value(),
+               [this, open] { shell::ShowReadme(state_.programFolder, prompts_, open); });
 }
 
 void frmMain::onDeactivate() {

@@ -17,6 +17,8 @@ class QStackedWidget;
 
 namespace vnx::ui {
 
+class MainScreenPage;
+
 class frmMain : public QMainWindow {
   Q_OBJECT
 
@@ -26,6 +28,9 @@ class frmMain : public QMainWindow {
   // Settings and preferences, the current test, the beginner message, then a
   // refresh. Runs once per process, on the first activation or when called.
   void firstActivation();
+  // The tips and the warning text a person starting the program sees once,
+  // after the first activation (not in screenshots or screen tests).
+  void showStartupTips();
   // What every activation does: captions, menus and the screen from the state.
   void Refresh();
 
@@ -33,6 +38,9 @@ class frmMain : public QMainWindow {
   std::string commentBoxText() const;
 
   bool firstActivationDone() const { return firstActivationStarted_; }
+
+  // The centre while a test is current: tabs, summary, run data, Run Log.
+  MainScreenPage* mainScreen() const { return page_; }
 
  signals:
   // Exit was confirmed: the program should end.
@@ -54,6 +62,7 @@ class frmMain : public QMainWindow {
   void commitComments();
   void onDeactivate();
   void onCommentsChanged();
+  void wireHelpMenu();
 
   shell::AppState& state_;
   common::Prompts& prompts_;
@@ -71,11 +80,9 @@ class frmMain : public QMainWindow {
   QAction* mnuSaveFloppy_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QLabel* noTestLabel_ = nullptr;
-  QGroupBox* conditionsFrame_ = nullptr;
-  QLabel* testNameLabel_ = nullptr;
-  QLabel* testPathLabel_ = nullptr;
-  QGroupBox* commentFrame_ = nullptr;
+  MainScreenPage* page_ = nullptr;
   QPlainTextEdit* commentBox_ = nullptr;
+  bool manualToldOnce_ = false;
 };
 
 }  // namespace vnx::ui

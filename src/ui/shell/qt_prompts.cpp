@@ -163,9 +163,22 @@ bool QtPrompts::infoPage(int page, std::string_view text) {
   layout->addWidget(label);
   auto* dontShow = new QCheckBox(QStringLiteral("Don't show this again"), &dialog);
   layout->addWidget(dontShow);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Help, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("Help"));
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog, [&dialog] {
+    QMessageBox box(QMessageBox::Information, dialog.windowTitle(),
+                    QStringLiteral(
+                        "This message will not display again until you restart the program just "
+                        "by clicking on 'OK'.\n\nClick on 'Don't show this again' and then on "
+                        "'OK' to never show this message again, even when you restart the "
+                        "program.\n\nYou can restart the displaying of these help tips by "
+                        "clicking on 'Preferences' at the top of the Main Screen and then "
+                        "clicking on 'Restart Displaying Help Tips'."),
+                    QMessageBox::Ok, &dialog);
+    box.exec();
+  });
   layout->addWidget(buttons);
   dialog.exec();
   return dontShow->isChecked();

@@ -28,6 +28,15 @@ class QtPrompts : public common::Prompts {
   // count as leaving it (an auto-save there would overrule the answer).
   static bool dialogOpen() { return openDialogs_ > 0; }
 
+  // Counts a window of ours shown outside these prompts (help, messages) as
+  // one of these dialogs while it lives.
+  struct DialogGuard {
+    DialogGuard() { ++openDialogs_; }
+    ~DialogGuard() { --openDialogs_; }
+    DialogGuard(const DialogGuard&) = delete;
+    DialogGuard& operator=(const DialogGuard&) = delete;
+  };
+
  private:
   QWidget* parentWidget() const;
 

@@ -3,14 +3,17 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
 #include <string_view>
+#include <utility>
 
 #include "core/shell/program_folder.h"
+#include "core/shell/run_grid_actions.h"
 #include "ui/shell/frm_main.h"
 #include "ui/shell/frm_splash.h"
 #include "ui/shell/program_icon.h"
@@ -109,6 +112,14 @@ void ShellApp::splashDone() {
   splash_.reset();
   // Not left to the window manager: some refuse to activate a new window.
   main_->firstActivation();
+  openRequestedTest();
+  main_->showStartupTips();
+}
+
+void ShellApp::openRequestedTest() {
+  if (testToOpen_.empty()) return;
+  const std::string path = std::exchange(testToOpen_, {});
+  if (shell::openAsCurrentTest(state_, *prompts_, path)) main_->Refresh();
 }
 
 std::optional<QString> ShellApp::screenshot(const QString& file, QSize size) {
@@ -117,6 +128,7 @@ std::optional<QString> ShellApp::screenshot(const QString& file, QSize size) {
   main_->resize(size);
   main_->show();
   main_->firstActivation();
+  openRequestedTest();
   QCoreApplication::processEvents();
   const QPixmap picture = main_->grab();
   if (picture.isNull()) return QStringLiteral("Can't render the main window");
@@ -137,12 +149,21 @@ struct CommandLine {
       QStringLiteral("Start up, render the main window to a PNG file and exit."),
       QStringLiteral("FILE")};
 
+  QCommandLineOption open{QStringLiteral("open"),
+                          QStringLiteral("Make this test current after start-up."),
+                          QStringLiteral("TEST.CFG")};
+  QCommandLineOption size{QStringLiteral("size"),
+                          QStringLiteral("Size of the --screenshot picture (default 1280x800)."),
+                          QStringLiteral("WxH")};
+
   CommandLine() {
     parser.setApplicationDescription(
         QStringLiteral("Varnix Data Analyzer: downloads and analyses data-logger recordings."));
     parser.addHelpOption();
     parser.addOption(folder);
     parser.addOption(screenshot);
+    parser.addOption(open);
+    parser.addOption(size);
   }
 };
 
@@ -193,9 +214,29 @@ int runAnalyzer(int& argc, char** argv) {
   }
   QApplication::setWindowIcon(programIcon());
 
+  std::string testToOpen;
+  if (cl.parser.isSet(cl.open)) {
+    // Relative to where the command was given, not to the program folder.
+    const QFileInfo given(cl.parser.value(cl.open));
+    testToOpen = QFile::encodeName(given.absoluteFilePath()).toStdString();
+  }
+  QSize pictureSize{1280, 800};
+  if (cl.parser.isSet(cl.size)) {
+    const QStringList wh = cl.parser.value(cl.size).split(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    const int w = wh.size() == 2 ? wh[0].toInt(&okW) : 0;
+    const int h = wh.size() == 2 ? wh[1].toInt(&okH) : 0;
+    if (!okW || !okH || w < 320 || h < 240 || w > 8000 || h > 8000) {
+      QTextStream(stderr) << "varnix-analyzer: --size takes WxH, from 320x240 to 8000x8000\n";
+      return 2;
+    }
+    pictureSize = {w, h};
+  }
+
   if (cl.parser.isSet(cl.screenshot)) {
     ShellApp shell(folder, ShellApp::unattendedPrompts());
-    if (auto error = shell.screenshot(cl.parser.value(cl.screenshot))) {
+    shell.setTestToOpen(testToOpen);
+    if (auto error = shell.screenshot(cl.parser.value(cl.screenshot), pictureSize)) {
       QTextStream(stderr) << "varnix-analyzer: " << *error << '\n';
       return 1;
     }
@@ -203,6 +244,7 @@ int runAnalyzer(int& argc, char** argv) {
   }
 
   ShellApp shell(folder);
+  shell.setTestToOpen(testToOpen);
   shell.start();
   return QApplication::exec();
 }

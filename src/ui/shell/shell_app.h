@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/common/prompts.h"
 #include "core/shell/app_state.h"
@@ -43,6 +44,9 @@ class ShellApp : public QObject {
   // file and returns nothing, or the reason it could not.
   std::optional<QString> screenshot(const QString& file, QSize size = {1280, 800});
 
+  // A test to make current after the first activation (--open).
+  void setTestToOpen(std::string path) { testToOpen_ = std::move(path); }
+
   // Answers every question with its most cautious choice and writes its text to
   // stderr, for runs with nobody at the keyboard.
   static std::unique_ptr<common::Prompts> unattendedPrompts();
@@ -55,9 +59,13 @@ class ShellApp : public QObject {
   std::unique_ptr<frmMain> main_;
   std::unique_ptr<frmSplash> splash_;
   bool cursorBusy_ = false;
+  std::string testToOpen_;
+
+  void openRequestedTest();
 };
 
-// varnix-analyzer [--program-folder DIR] [--screenshot FILE] [--help]: makes
+// varnix-analyzer [--program-folder DIR] [--open TEST.CFG] [--screenshot FILE]
+// [--size WxH] [--help]: makes
 // the application object and runs the program; returns the exit code.
 int runAnalyzer(int& argc, char** argv);
 

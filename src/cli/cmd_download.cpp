@@ -1,0 +1,131 @@
+// varnix download: a new test from a logger on a serial port.
+
+#include <csignal>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "cli/commands.h"
+#include "core/channels/master_specs.h"
+#include "core/common/number_text.h"
+#include "core/logger/new_test.h"
+#include "core/logger/termios_port.h"
+#include "core/store/spec_file.h"
+
+namespace vnx::cli {
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+void onInterrupt(int) {
+  gInterrupted = 1;
+}
+
+// Ctrl+C is the Abort button: the link asks, and the tool answers Yes.
+class InterruptProgress final : public common::Progress {
+ public:
+  void step(long long, long long, std::string_view) override {}
+  bool abortRequested() override {
+    if (!gInterrupted) return false;
+    gInterrupted = 0;
+    return true;
+  }
+};
+
+// The download's own questions are answered Yes (match the box's channels, go
+// on with a Varnix II); the noise editor's questions by --edit-noise.
+class DownloadPrompts final : public CliPrompts {
+ public:
+  explicit DownloadPrompts(bool editNoise)
+      : CliPrompts(common::Answer::Yes), editNoise_(editNoise) {}
+  common::Answer ask(std::string_view title, std::string_view text, common::Buttons buttons,
+                     common::Icon icon) override {
+    const common::Answer a = CliPrompts::ask(title, text, buttons, icon);
+    const bool noise = text.find("oise") != std::string_view::npos;
+    if (noise && !editNoise_ && buttons != common::Buttons::Ok) return common::Answer::No;
+    return a;
+  }
+
+ private:
+  bool editNoise_;
+};
+
+}  // namespace
+
+int runDownload(const std::vector<std::string>& words) {
+  const Args args(words, {"program-folder", "port", "baud", "segment", "out", "specs"});
+  if (!args.error().empty()) return fail(args.error());
+  if (!args.positional().empty())
+    return fail("download takes no positional arguments (varnix download --help)");
+  const auto port = args.value("port");
+  const auto out = args.value("out");
+  if (!port || port->empty()) return fail("download needs --port DEVICE");
+  if (!out || out->empty()) return fail("download needs --out TEST.CFG");
+  auto state = openProgramFolder(args, true);
+  if (!state) return 1;
+  logger::LinkSettings link = logger::linkSettingsOf(*state);
+  if (const auto b = args.value("baud")) {
+    const auto v = common::parseWholeNumber(*b);
+    if (!v || (*v != 9600 && *v != 38400)) return fail("--baud must be 9600 or 38400");
+    link.baud = static_cast<int>(*v);
+  }
+  logger::NewTestRequest request;
+  if (const auto s = args.value("segment")) {
+    const auto v = common::parseWholeNumber(*s);
+    if (!v || *v < 1 || *v > 15) return fail("--segment must be a number from 1 to 15");
+    request.download.segment = static_cast<int>(*v);
+  }
+  std::filesystem::path cfg = commandLinePath(*out);
+  if (cfg.extension().empty()) cfg += ".CFG";
+
+  // The specs to carry: another test's, or the master specs.
+  DownloadPrompts prompts(args.flag("edit-noise"));
+  if (const auto from = args.value("specs")) {
+    const std::string path = commandLinePath(*from);
+    const auto read = store::OpenSpecFile(*state, store::OpenMode::Named, path, prompts,
+                                          store::SpecFileKind::Test, false, false);
+    if (read.failed) return fail(path + ": can't be read as a spec file");
+  } else {
+    const auto master =
+        channels::readMasterFile(channels::masterFilePath(*state), channels::loggerSpecsOf(*state));
+    if (master) channels::storeLoggerSpecs(*state, *master);
+  }
+
+  request.cfg = cfg;
+  request.replace = args.flag("replace");
+  request.identify.devices = {*port};
+  request.identify.baud = link.baud;
+  request.identify.handshakeLines = link.handshakeLines;
+  request.identify.fixedPort = true;
+  request.identify.status = [](const std::string& text) { std::cerr << text << '\n'; };
+  int lastPacketShown = 0;
+  request.download.status = [&](int line, const std::string& text) {
+    if (line == 3) {
+      // Packet numbers every few dozen only.
+      if (++lastPacketShown % 50 != 1) return;
+    }
+    std::cerr << text << '\n';
+  };
+
+  logger::TermiosPort termios;
+  logger::SteadyClock clock;
+  InterruptProgress progress;
+  std::signal(SIGINT, onInterrupt);
+  logger::LoggerLink loggerLink(termios, prompts, progress, clock);
+  const auto result = logger::DownloadNewTest(*state, loggerLink, request, prompts, progress);
+  std::signal(SIGINT, SIG_DFL);
+  if (!result.download.notes.empty()) std::cerr << oneLine(result.download.notes);
+  if (!result.ok) {
+    if (result.aborted) return fail("download aborted; nothing was written");
+    return fail(oneLine(result.error));
+  }
+  std::cerr << "Data Download Complete.\n";
+  std::cout << cfg.string() << ": " << result.download.dataBytes << " bytes from "
+            << result.identity.statusLine().substr(result.identity.statusLine().find("Varnix"));
+  std::cout << (result.laps > 0
+                    ? ", " + std::to_string(result.laps) + (result.laps == 1 ? " lap" : " laps")
+                    : ", no laps (" + result.lapNote + ")")
+            << '\n';
+  return 0;
+}
+
+}  // namespace vnx::cli

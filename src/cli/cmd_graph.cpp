@@ -1,0 +1,190 @@
+// varnix graph: draws a test's graph as the graph screen would, into a PNG or PDF.
+
+#include <algorithm>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "cli/commands.h"
+#include "core/common/number_text.h"
+#include "core/graphs/graph_build.h"
+#include "core/reduction/lap_file.h"
+#ifdef VNX_GRAPH_DRAW
+#include "cli/graph_draw/graph_draw.h"
+#endif
+
+namespace vnx::cli {
+
+namespace {
+
+std::optional<int> axisOf(std::string_view text) {
+  if (common::equalsIgnoreCase(text, "time")) return 1;
+  if (common::equalsIgnoreCase(text, "distance")) return 2;
+  if (common::equalsIgnoreCase(text, "rpm")) return 0;
+  if (common::equalsIgnoreCase(text, "speed")) return 3;
+  return std::nullopt;
+}
+
+// Every --type value, in order (Args keeps one value per name).
+std::vector<std::string> typeNames(const std::vector<std::string>& words) {
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (words[k] == "--type" && k + 1 < words.size())
+      names.push_back(words[++k]);
+    else if (words[k].rfind("--type=", 0) == 0)
+      names.push_back(words[k].substr(7));
+  }
+  return names;
+}
+
+std::optional<std::pair<int, int>> sizeOf(std::string_view text) {
+  const auto x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto w = common::parseWholeNumber(text.substr(0, x));
+  const auto h = common::parseWholeNumber(text.substr(x + 1));
+  if (!w || !h || *w < 64 || *h < 64 || *w > 10000 || *h > 10000) return std::nullopt;
+  return std::pair{static_cast<int>(*w), static_cast<int>(*h)};
+}
+
+void axisJson(Json& json, std::string_view key, const graphs::GraphAxis& a) {
+  json.key(key)
+      .beginObject()
+      .field("minimum", a.scale.minimum)
+      .field("maximum", a.scale.maximum)
+      .field("step", a.scale.step)
+      .field("divisions", a.scale.divisions)
+      .field("format", a.format)
+      .field("title", a.title)
+      .endObject();
+}
+
+}  // namespace
+
+int runGraph(const std::vector<std::string>& words) {
+  const Args args(
+      words, {"program-folder", "type", "lap", "x", "size", "png", "pdf", "background", "grid"});
+  if (!args.error().empty()) return fail(args.error());
+  if (args.positional().size() != 1) return fail("graph needs one test file (varnix graph --help)");
+  const auto names = typeNames(words);
+  if (names.empty()) return fail("graph needs at least one --type NAME");
+  if (names.size() > graphs::kMaxDataTypes) return fail("at most 8 --type");
+  const auto axis = axisOf(args.value("x").value_or("time"));
+  if (!axis) return fail("--x takes time, distance, rpm or speed");
+  const auto png = args.value("png"), pdf = args.value("pdf");
+  if (png.has_value() == pdf.has_value()) return fail("graph needs --png FILE or --pdf FILE");
+  const auto size = sizeOf(args.value("size").value_or("1280x800"));
+  if (!size) return fail("--size takes WxH, 64 to 10000 pixels each");
+  const std::string back = args.value("background").value_or("black");
+  const int background = common::equalsIgnoreCase(back, "white")   ? 15
+                         : common::equalsIgnoreCase(back, "grey")  ? 7
+                         : common::equalsIgnoreCase(back, "black") ? 0
+                                                                   : -1;
+  if (background < 0) return fail("--background takes black, grey or white");
+  const std::string gridText = args.value("grid").value_or("standard");
+  const int grid = common::equalsIgnoreCase(gridText, "fine")       ? 1
+                   : common::equalsIgnoreCase(gridText, "none")     ? 2
+                   : common::equalsIgnoreCase(gridText, "standard") ? 0
+                                                                    : -1;
+  if (grid < 0) return fail("--grid takes standard, fine or none");
+
+  graphs::GraphSpec spec;
+  spec.xAxis = *axis;
+  const std::string lapText(common::trimBlanks(args.value("lap").value_or("1")));
+  if (common::equalsIgnoreCase(lapText, "all")) {
+    if (*axis == 0 || *axis == 3)
+      return fail("can't graph all data against engine RPM or speed: pick a lap (--lap N)");
+    spec.runChoice = 0;
+  } else {
+    const auto list = graphs::parseLapListAnswer(lapText, 1000000);
+    if (list.list.empty() || list.tooMany)
+      return fail("--lap takes a lap number from 1, all, or up to five laps as \"1,3\"");
+    spec.lapList = list.list;
+    spec.runChoice = 1;
+  }
+
+  const std::string cfg = commandLinePath(args.positional()[0]);
+  auto state = openProgramFolder(args, false);
+  if (!state) return 1;
+  CliPrompts prompts(common::Answer::No, false);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(reduction::testFile(cfg, ".CFG"), ec) &&
+      !readTestSpecs(*state, cfg, prompts))
+    return 1;
+  auto test = reduction::PREPMAKEOUT(cfg, *state, prompts);
+  if (!test) return fail("no results for " + cfg);
+
+  std::vector<graphs::DataTypeEntry> types;
+  bool shock = false;
+  for (const auto& name : names) {
+    graphs::DataTypeEntry e;
+    e.name = name;
+    if (const auto code = common::parseWholeNumber(name)) {
+      e.quantity = static_cast<int>(std::clamp<long long>(*code, -1000, 1000));
+      const auto q = reduction::quantityName(e.quantity);
+      e.name = e.quantity <= 0 ? test->channelLabel(1 - e.quantity) : std::string(q);
+    } else if (const auto named = reduction::quantityCodeFor(*test, name)) {
+      e.quantity = *named;
+    } else {
+      return fail("no data type named " + name + " in " + cfg);
+    }
+    if (e.quantity <= 0 &&
+        test->channelLabel(1 - e.quantity).find("Shock Vel") != std::string::npos) {
+      shock = true;
+      if (e.name.find("Shock Vel") == std::string::npos) e.name += " (Shock Vel)";
+    }
+    spec.selected[types.size()] = true;
+    types.push_back(std::move(e));
+  }
+  if (args.flag("histogram")) {
+    // A shock-velocity channel gives the velocity histogram, else percent time at engine RPM.
+    spec.graphType = shock ? 5 : 3;
+    spec.histIncrement = shock ? 0 : 4;
+    spec.histStart = shock ? -10 : 0;
+    spec.histEnd = shock ? 10 : 10000;
+  }
+
+  graphs::SeriesCache cache;
+  graphs::GraphOptions options;
+  options.background = background;
+
+  graphs::GraphTest one{0, &*test, std::filesystem::path(cfg).stem().string(), spec.lapList};
+  const auto model = graphs::buildGraph({one}, spec, types, options, cache, prompts);
+  for (const auto& m : model.messages) std::cerr << "varnix: " << m << '\n';
+  if (!model.anyData) return fail("nothing to graph for " + cfg);
+
+#ifdef VNX_GRAPH_DRAW
+  GraphFile file;
+  file.path = commandLinePath(png ? *png : *pdf);
+  file.pdf = pdf.has_value();
+  file.width = size->first;
+  file.height = size->second;
+  file.background = background;
+  file.grid = grid;
+  if (const auto error = drawGraphFile(model, file); !error.empty()) return fail(error);
+#else
+  return fail("this varnix was built without the drawing library");
+#endif
+
+  if (args.flag("json")) {
+    Json json;
+    json.beginObject().field("title", model.title).field("file", png ? *png : *pdf);
+    axisJson(json, "x", model.x);
+    axisJson(json, "y", model.y);
+    json.beginArray("curves");
+    for (std::size_t c = 0; c < model.curves.size(); ++c) {
+      const auto& curve = model.curves[c];
+      const auto t = static_cast<std::size_t>(curve.type);
+      json.beginObject()
+          .field("label", t < model.legendNames.size() ? model.legendNames[t] : "")
+          .field("lap", curve.lap)
+          .field("multiplier", curve.multiplier)
+          .field("points", static_cast<double>(curve.size()))
+          .field("readoutPoints", static_cast<double>(curve.x.size()))
+          .endObject();
+    }
+    json.endArray().endObject();
+    std::cout << json.text() << '\n';
+  }
+  return 0;
+}
+
+}  // namespace vnx::cli

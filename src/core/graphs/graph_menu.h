@@ -1,0 +1,41 @@
+#pragma once
+// The graph menu (calculation menu type 1): its set-up from the GraphSpec, the
+// recalculation after every change, and OK ("Make Graph") writing the spec
+// back and starting the graph.
+
+#include <functional>
+#include <vector>
+
+#include "core/calcmenus/calc_menu.h"
+#include "core/graphs/graph_spec.h"
+
+namespace vnx::graphs {
+
+class GraphMenuHooks : public calcmenus::CalcMenuHooks {
+ public:
+  // spec is edited only by an accepted OK; makeGraph then opens the graph.
+  GraphMenuHooks(GraphSpec& spec, int lapCount, std::vector<DataTypeEntry> types,
+                 std::function<void()> makeGraph);
+
+  void setUp(calcmenus::CalcMenu& menu) override;
+  void recalculate(calcmenus::CalcMenu& menu) override;
+  bool apply(calcmenus::CalcMenu& menu, common::Prompts& prompts) override;
+
+ private:
+  GraphSpec& spec_;
+  int lapCount_;
+  std::vector<DataTypeEntry> types_;
+  std::function<void()> makeGraph_;
+};
+
+inline constexpr std::string_view kRpmOfAllData =
+    "You can NOT select to graph All Data for an RPM or MPH Graph.  That's because whenever a "
+    "particular Engine RPM occurs (during acceleration, deceleration, closed throttle, etc), the "
+    "data from that RPM is averaged in with other (probably very different) data which occured "
+    "at the same RPM.  This can create a very confusing graph.\r\n\r\nTo do an RPM or MPH graph, "
+    "you must select a particular run (or lap), not All Data.";
+inline constexpr std::string_view kShockOnly =
+    "Graph Channels that are not Shock Velocities have been turned off for this Shock Velocity "
+    "Histogram graph.";
+
+}  // namespace vnx::graphs

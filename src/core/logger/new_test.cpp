@@ -1,0 +1,270 @@
+#include "core/logger/new_test.h"
+
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "core/common/atomic_file.h"
+
+#include "core/channels/channel_pprs.h"
+#include "core/channels/logger_spec_fields.h"
+#include "core/channels/logger_types.h"
+#include "core/channels/master_specs.h"
+#include "core/reduction/lap_file.h"
+#include "core/reduction/noise_spikes.h"
+#include "core/reduction/redetermine_runs.h"
+#include "core/store/spec_file.h"
+
+namespace vnx::logger {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kExtensions[] = {".DAT", ".LAP", ".CFG"};
+
+fs::path withExt(const fs::path& base, const char* ext) {
+  fs::path p = base;
+  p += ext;
+  return p;
+}
+
+void removeQuietly(const fs::path& p) {
+  std::error_code ec;
+  fs::remove(p, ec);
+}
+
+// The three files of a test, found whatever the case of their extensions.
+fs::path existing(const fs::path& base, const char* ext) {
+  std::error_code ec;
+  const fs::path exact = withExt(base, ext);
+  if (fs::exists(exact, ec)) return exact;
+  std::string lower = ext;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const fs::path low = withExt(base, lower.c_str());
+  if (fs::exists(low, ec)) return low;
+  return {};
+}
+
+// Scratch files start with a dot: neither the library nor a search lists such
+// names, so a leftover of a crash is never taken for a test.
+fs::path scratchBase(const fs::path& cfg, const char* tag) {
+  return cfg.parent_path() / ("." + std::string(tag) + cfg.stem().string());
+}
+
+// Both names lead to one file (the same name, or one spelling on a file system that ignores case).
+bool sameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return a == b || fs::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+std::string installNewTest(shell::AppState& state, const fs::path& scratch, const fs::path& cfg,
+                           common::Prompts& prompts) {
+  const fs::path finalBase = cfg.parent_path() / cfg.stem();
+  const fs::path backupBase = scratchBase(cfg, "~bk-");
+  struct Slot {
+    const char* ext;
+    fs::path old;     // the earlier test's file, if any
+    fs::path backup;  // the earlier file, while the new one may still be withdrawn
+    fs::path target;  // where the new file goes
+  };
+  // The .CFG needs no copy: it is saved last, atomically, and a failed save leaves it as it was.
+  std::vector<Slot> slots;
+  for (const char* ext : {".DAT", ".LAP"})
+    slots.push_back(
+        {ext, existing(finalBase, ext), withExt(backupBase, ext), withExt(finalBase, ext)});
+  auto removeBackups = [&] {
+    for (const Slot& s : slots) removeQuietly(s.backup);
+  };
+  // A second name (or a copy where links are not possible), not a move: the
+  // earlier test stays whole under its own names until each file is renamed over.
+  for (const Slot& s : slots) {
+    if (s.old.empty()) continue;
+    removeQuietly(s.backup);
+    std::error_code ec;
+    fs::create_hard_link(s.old, s.backup, ec);
+    if (!ec) continue;
+    const auto copied = common::copyFileAtomic(s.old, s.backup);
+    if (!copied) {
+      removeBackups();
+      return "can't keep a copy of " + s.old.string() + ": " + copied.error;
+    }
+  }
+  std::size_t placed = 0;
+  auto withdraw = [&] {
+    std::error_code ec;
+    for (std::size_t i = 0; i < placed; ++i) {
+      const Slot& s = slots[i];
+      if (s.old.empty() || !sameFile(s.old, s.target)) removeQuietly(s.target);
+      if (!s.old.empty()) fs::rename(s.backup, s.old, ec);
+    }
+    removeBackups();
+  };
+  for (; placed < slots.size(); ++placed) {
+    std::error_code ec;
+    fs::rename(withExt(scratch, slots[placed].ext), slots[placed].target, ec);
+    if (ec) {
+      withdraw();
+      return "can't rename the new test into place: " + ec.message();
+    }
+  }
+  // The new test is now the current one; a save under another current test's
+  // name would copy that test's .DAT and .LAP over the ones just downloaded.
+  const fs::path oldCfg = existing(finalBase, ".CFG");
+  const std::string previousPath = state.CurrentTestPath;
+  state.CurrentTestPath = cfg.string();
+  const auto saved = store::SaveSpecFile(state, store::SaveMode::Named, cfg.string(), prompts);
+  std::error_code ec;
+  if (saved.failed || !fs::exists(cfg, ec)) {
+    state.CurrentTestPath = previousPath;
+    withdraw();
+    return "can't write " + cfg.string();
+  }
+  // An earlier file whose extension was spelt in another case is not replaced by the rename.
+  for (const Slot& s : slots)
+    if (!s.old.empty() && !sameFile(s.old, s.target)) removeQuietly(s.old);
+  if (!oldCfg.empty() && !sameFile(oldCfg, cfg)) removeQuietly(oldCfg);
+  removeBackups();
+  return {};
+}
+
+LinkSettings linkSettingsOf(const shell::AppState& state) {
+  LinkSettings s;
+  s.baud = state.prefs.prefs[kPrefFastLink] == 1 ? 38400 : 9600;
+  s.handshakeLines = state.prefs.prefs[kPrefIsolatorPower] == 1;
+  s.fixedPort = state.prefs.prefs[kPrefAutoCheckPorts] == 1;
+  return s;
+}
+
+std::string notRespondingText() {
+  const std::string br(common::kLineBreak);
+  return "Varnix Not Responding. Possible reasons include:" + br +
+         " -  Varnix power or communications serial cable not connected." + br +
+         " -  Varnix recorded less than 10 seconds of data." + br +
+         " -  Varnix not ready.  LEDs must stop flashing before downloading.  After powering up "
+         "the "
+         "Varnix, wait at least 10 seconds (30 seconds for 512K systems) before trying to download "
+         "data." +
+         br + br +
+         "Investigate the cause of this error and try again (answer Yes below).  If the problem "
+         "persists, disconnect power or turn power off to the Varnix.  This will reset it without "
+         "loosing any data, so you can try again." +
+         br + br +
+         "If this doesn't work, you will have to press the Clear Memory button on the Varnix.  "
+         "This "
+         "resets the Varnix, but you WILL loose your data.";
+}
+
+NewTestResult DownloadNewTest(shell::AppState& state, LoggerLink& link,
+                              const NewTestRequest& request, common::Prompts& prompts,
+                              common::Progress& progress) {
+  NewTestResult result;
+  const fs::path cfg = request.cfg;
+  const fs::path folder = cfg.parent_path();
+  const fs::path finalBase = folder / cfg.stem();
+  const fs::path tempBase = scratchBase(cfg, "~dl-");
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    result.error = "The folder " + folder.string() + " does not exist.";
+    return result;
+  }
+  if (!request.replace)
+    for (const char* ext : kExtensions)
+      if (!existing(finalBase, ext).empty()) {
+        result.error = "A test named " + cfg.stem().string() + " already exists in " +
+                       folder.string() + "; it was left as it is.";
+        return result;
+      }
+
+  // 1. Identify.
+  const IdentifyResult id = IdentifyLogger(link, request.identify);
+  if (!id.ok) {
+    link.close();
+    result.aborted = id.aborted;
+    result.error = id.aborted ? "aborted" : notRespondingText() + "\n\n(" + id.error + ")";
+    return result;
+  }
+  result.identity = id.identity;
+  result.device = request.identify.devices[id.portIndex];
+  if (request.download.status) request.download.status(0, id.identity.statusLine());
+
+  // 2. The logger type of the specs must fit the box.
+  channels::LoggerSpecs specs = channels::loggerSpecsOf(state);
+  if (id.identity.secondGeneration() && specs.type() != channels::kVarnixII) {
+    prompts.message(id.identity.versionText() + " not " + specs.fields[0],
+                    "This appears to be a 30 channel Varnix, but the Varnix configuration is for a "
+                    "smaller Varnix.  When this screen clears, select No at the next screen.  Then "
+                    "change the Varnix configuration by clicking on Varnix at the top of the Main "
+                    "Screen and try again.");
+    if (prompts.ask("Continue anyway ?", "Continue anyway ?", common::Buttons::YesNo,
+                    common::Icon::Question) != common::Answer::Yes) {
+      link.abortTransfer();
+      link.close();
+      result.cancelled = true;
+      result.error = "The logger specs are for a smaller Varnix; nothing was downloaded.";
+      return result;
+    }
+    channels::setLoggerField(specs, 0, std::to_string(channels::kVarnixII));
+    channels::storeLoggerSpecs(state, specs);
+  }
+  const channels::ChannelPPRs pprs = channels::GetChannelPPRs(state);
+
+  // 3. Download into a scratch .DAT beside the target.
+  for (const char* ext : kExtensions) removeQuietly(withExt(tempBase, ext));
+  const fs::path tempDat = withExt(tempBase, ".DAT");
+  result.download = DownloadRecording(link, id.identity, tempDat, state.channels, pprs,
+                                      request.download, prompts);
+  link.close();
+  auto cleanTemp = [&] {
+    for (const char* ext : kExtensions) removeQuietly(withExt(tempBase, ext));
+  };
+  if (!result.download.ok) {
+    cleanTemp();
+    result.aborted = result.download.aborted;
+    result.cancelled = result.download.cancelled;
+    result.error = result.download.error;
+    return result;
+  }
+
+  // 4. Noise spikes on the RPM channels: edit or only check, as the preference says.
+  reduction::NoiseOptions noise;
+  noise.edit = state.prefs.prefs[4] == 1;
+  noise.preference = noise.edit ? 1 : 0;
+  const auto noiseResult =
+      reduction::EditNoiseSpikes(tempDat, state.channels, noise, prompts, &progress);
+  if (noiseResult.aborted) {
+    cleanTemp();
+    result.aborted = true;
+    result.error = "aborted";
+    return result;
+  }
+  result.noiseRepairs = noiseResult.written ? noiseResult.total() : 0;
+
+  // 5. Laps, from the specs in state and the new .DAT.
+  const auto runs =
+      reduction::redetermineRuns(state, tempDat, reduction::RunOptions{}, prompts, &progress);
+  if (runs.written)
+    result.laps = state.numberOfRuns;
+  else
+    result.lapNote = runs.error.empty() ? "no laps were found" : runs.error;
+  // Every test has its three files: without laps the .LAP holds none.
+  if (!fs::exists(withExt(tempBase, ".LAP"), ec)) {
+    const auto lap = reduction::WriteLapFile(withExt(tempBase, ".LAP"), reduction::RunTable{});
+    if (!lap.file) {
+      cleanTemp();
+      result.error = "can't write " + withExt(tempBase, ".LAP").string() + ": " + lap.file.error;
+      return result;
+    }
+  }
+
+  // 6. Into place.
+  result.error = installNewTest(state, tempBase, cfg, prompts);
+  cleanTemp();
+  if (!result.error.empty()) return result;
+  result.ok = true;
+  return result;
+}
+
+}  // namespace vnx::logger

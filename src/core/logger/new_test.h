@@ -1,0 +1,66 @@
+#pragma once
+// A new test from the logger: identification, download, noise editing, the
+// .CFG and the laps. Nothing of the target test is touched until everything
+// has succeeded; then the files replace it one by one, each by a rename.
+
+#include <filesystem>
+#include <string>
+
+#include "core/common/progress.h"
+#include "core/common/prompts.h"
+#include "core/logger/download.h"
+#include "core/logger/logger_box.h"
+#include "core/shell/app_state.h"
+
+namespace vnx::logger {
+
+// Preferences the link reads.
+inline constexpr int kPrefAutoCheckPorts = 17;  // 0 = try the other ports, 1 = fixed port
+inline constexpr int kPrefIsolatorPower = 31;   // 1 = raise RTS and DTR
+inline constexpr int kPrefFastLink = 34;        // 1 = 38400 baud
+
+struct LinkSettings {
+  int baud = 9600;
+  bool handshakeLines = false;
+  bool fixedPort = false;
+};
+LinkSettings linkSettingsOf(const shell::AppState& state);
+
+struct NewTestRequest {
+  std::filesystem::path cfg;  // the new test's .CFG, used exactly as given
+  IdentifyOptions identify;   // devices and link settings
+  DownloadOptions download;
+  bool replace = false;  // an existing test of that name may be replaced
+};
+
+struct NewTestResult {
+  bool ok = false;
+  bool aborted = false;
+  bool cancelled = false;
+  std::string error;  // the message for the user
+  LoggerIdentity identity;
+  std::string device;  // the port that answered
+  DownloadResult download;
+  int noiseRepairs = 0;
+  int laps = 0;
+  std::string lapNote;  // why no laps were found
+};
+
+// "Varnix Not Responding. Possible reasons include:" and its list.
+std::string notRespondingText();
+
+// Puts a finished download in place of the test named by cfg: scratch + ".DAT"
+// and ".LAP" are renamed over the test's files, then its .CFG is saved from
+// state. Every name holds a whole file at every moment; the earlier files are
+// kept under a second, hidden name until the .CFG is saved, and put back when
+// any step fails. Returns the error for the user, empty on success.
+std::string installNewTest(shell::AppState& state, const std::filesystem::path& scratch,
+                           const std::filesystem::path& cfg, common::Prompts& prompts);
+
+// state holds the specs to carry into the new test; on success it holds the
+// new test as the current one (saved, entered in the history log).
+NewTestResult DownloadNewTest(shell::AppState& state, LoggerLink& link,
+                              const NewTestRequest& request, common::Prompts& prompts,
+                              common::Progress& progress);
+
+}  // namespace vnx::logger

@@ -1,0 +1,159 @@
+#pragma once
+// The graph screen: the curves of a GraphSpec on the chart component, with
+// single and dual cursors, readouts and statistics in the legend, zoom, pan,
+// the scale dialog, time alignment, blinking and the keep-section outline.
+
+#include <QMainWindow>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/common/prompts.h"
+#include "core/graphs/graph_build.h"
+#include "core/shell/app_state.h"
+#include "ui/chart/chart_widget.h"
+#include "ui/graphs/graph_chart.h"
+#include "ui/graphs/graph_legend.h"
+
+class QAction;
+class QToolBar;
+
+namespace vnx::graphs {
+
+// A test to draw, prepared for output.
+struct GraphSource {
+  std::unique_ptr<reduction::OutputTest> test;
+  std::string label;
+  std::string lapList;
+};
+// Reads a test's specs into state and prepares it; nullopt after the
+// program's message when it cannot be drawn.
+std::optional<GraphSource> openGraphSource(const std::filesystem::path& cfg, shell::AppState& state,
+                                           common::Prompts& prompts);
+
+class FrmGraphx : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  FrmGraphx(std::vector<GraphSource> tests, GraphSpec spec, std::vector<DataTypeEntry> types,
+            common::Prompts& prompts, QWidget* parent = nullptr);
+  ~FrmGraphx() override;
+
+  const GraphSpec& spec() const { return spec_; }
+  const GraphModel& graph() const { return graph_; }
+  chart::ChartWidget* chart() const { return chart_; }
+  GraphLegend* legend() const { return legend_; }
+  int seriesComputed() const { return cache_.computed(); }
+
+  // Cursors. cursorOn places one (or two) cursors; false (after the message)
+  // when no point lies inside the axes.
+  bool cursorOn(bool dual);
+  void cursorOff();
+  bool cursorShown() const { return cursorOn_; }
+  bool dualCursors() const { return dual_; }
+  double cursorX(int which) const { return cursorX_[which & 1]; }
+  void setCursorX(int which, double x);
+  // Steps the cursor (which: 0 first, 1 second) to the next point; false when none.
+  bool stepCursor(int which, int direction, bool fast);
+  // Readout texts of every curve at a cursor ("@" beyond a curve).
+  std::vector<QString> readouts(int which) const;
+  void showStatistic(StatKind kind);
+  std::vector<QString> statistics() const { return stats_; }
+
+  // Scales.
+  void zoomTo(QPointF corner1, QPointF corner2);
+  void fullView();
+  void stepScales(const ScaleSteps& steps);
+  void setManualScales(double xMin, double xMax, double yMin, double yMax);
+
+  // Where graph formats are kept (the format panel is disabled until set).
+  void setFormatsFolder(std::filesystem::path folder);
+  void openFormatPanel();
+  // The program folder whose help pages Help (F1) opens (Help is off until set).
+  void setHelpFolder(std::filesystem::path folder);
+
+  // Style.
+  void setStyle(const ChartStyle& style);
+  const ChartStyle& style() const { return style_; }
+  void setAutoMultipliers(bool on);
+
+  // Time alignment.
+  void shiftTiming(int direction, bool fast);
+  void showAdjustedTiming(bool adjusted);
+  void resetTiming();
+  const TimeAlignment& timing() const { return timing_; }
+
+  // Blinks a curve (hidden and shown six times, 0.2 s each).
+  void blinkCurve(int curve);
+
+  // Keep-section mode: dragging outlines the part of the test to keep.
+  void setKeepSectionMode(bool on);
+  std::optional<Section> keptSection() const { return kept_; }
+  void outlineSection(double fromSeconds, double toSeconds);
+  void eraseOutline();
+  // Checks the outline (false, after the message, when too small).
+  bool acceptSection();
+  // "OK (keep this section)": the check, the save question, then sectionKept and close.
+  void keepSectionAndClose();
+
+ signals:
+  void cursorMoved();
+  // The spec as the screen leaves it (scales, zoom), for the next graph.
+  void closing(const vnx::graphs::GraphSpec& spec);
+  // Keep-section mode ended with a section to keep; saveAsNew: "No" to the
+  // current name, the caller asks for the new one.
+  void sectionKept(vnx::graphs::Section section, bool saveAsNew);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildToolbar();
+  void rebuild();       // the graph from the (cached) series
+  void restyle();       // the chart model from the graph
+  void applyAxes();     // the chart's axes from the graph's scales
+  void updateLegend();  // readouts and statistics only
+  void openScaleDialog();
+  void onPressed(QPointF pixel, QPointF data);
+  void onMoved(QPointF data, Qt::MouseButtons buttons);
+  void onReleased(QPointF data);
+  void onLegendClicked(int item);
+  Window window() const;
+  std::vector<CursorCurve> cursorCurves() const;
+
+  std::vector<GraphSource> sources_;
+  GraphSpec spec_;
+  std::vector<DataTypeEntry> types_;
+  common::Prompts& prompts_;
+  SeriesCache cache_;
+  GraphModel graph_;
+  ChartStyle style_;
+  bool autoMultipliers_ = true;
+  TimeAlignment timing_;
+
+  chart::ChartWidget* chart_ = nullptr;
+  GraphLegend* legend_ = nullptr;
+  QToolBar* toolbar_ = nullptr;
+  std::vector<QAction*> dualOnly_, timeActions_;
+  QAction* cursorAction_ = nullptr;
+  QAction* formatAction_ = nullptr;
+  QAction* helpAction_ = nullptr;
+  std::filesystem::path formatsFolder_, helpFolder_;
+
+  bool cursorOn_ = false, dual_ = false;
+  double cursorX_[2] = {0, 0};
+  StatKind statKind_ = StatKind::None;
+  std::vector<QString> stats_;
+
+  std::vector<QAction*> normalMenus_, keepActions_;
+  bool closeConfirmed_ = false;
+  bool zoomExplained_ = false;
+  bool keepMode_ = false;
+  std::optional<QPointF> pressCorner_;
+  std::optional<Section> outline_, kept_;
+};
+
+}  // namespace vnx::graphs

@@ -1,0 +1,29 @@
+#pragma once
+// Opening the graph screen on the current test from the main window, with the
+// GraphSpec kept for the rest of the session.
+
+#include <vector>
+
+#include "core/common/prompts.h"
+#include "core/graphs/graph_spec.h"
+#include "core/shell/app_state.h"
+
+class QWidget;
+
+namespace vnx::graphs {
+
+// The data-type list of the current test: the list file CALC/EZPLOT.CLC of
+// the program folder when present, else the computed quantities, joined with
+// the test's used channels.
+std::vector<DataTypeEntry> graphDataTypes(const shell::AppState& state);
+
+// The GraphSpec kept with parent for the session (made on first use).
+GraphSpec& graphSessionSpec(QWidget* parent);
+
+// Opens the graph menu (calculation menu 1) when its definition CALC/graph.CLC
+// is in the program folder, and its "Make Graph" the graph screen; without the
+// definition, the graph screen straight away. Both are non-modal windows
+// over parent; the graph screen is deleted on close.
+void openGraphScreen(shell::AppState& state, common::Prompts& prompts, QWidget* parent);
+
+}  // namespace vnx::graphs

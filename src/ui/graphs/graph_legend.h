@@ -1,0 +1,37 @@
+#pragma once
+// The legend beside the graph: test titles in boxes, data-type names in their
+// curves' colours, readouts and statistics while the cursor is on. Kept apart
+// from the plot so a cursor move repaints only this strip.
+
+#include <QWidget>
+
+#include <vector>
+
+#include "ui/chart/chart_model.h"
+
+namespace vnx::graphs {
+
+class GraphLegend : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit GraphLegend(QWidget* parent = nullptr);
+  void setItems(std::vector<chart::LegendItem> items, int background);
+  const std::vector<chart::LegendItem>& items() const { return items_; }
+  QSize sizeHint() const override { return {220, 400}; }
+
+ signals:
+  // The item under a click (index into items()), -1 for none.
+  void itemClicked(int item);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  double lineHeight() const;
+  std::vector<chart::LegendItem> items_;
+  int background_ = 0;
+};
+
+}  // namespace vnx::graphs

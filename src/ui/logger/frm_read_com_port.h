@@ -1,0 +1,71 @@
+#pragma once
+// The "Read Com Port" screen: downloads a new test from the logger with
+// progress, the segment choice of a Varnix II and Abort.
+
+#include <QDialog>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/common/progress.h"
+#include "core/common/prompts.h"
+#include "core/logger/byte_port.h"
+#include "core/logger/new_test.h"
+#include "core/shell/app_state.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace vnx::ui {
+
+class frmReadComPort : public QDialog, private common::Progress {
+  Q_OBJECT
+ public:
+  // devices: the ports to try, the specs' port first; portNumbers: their numbers
+  // 1..20 (empty: the devices were named directly). port: the line to use.
+  frmReadComPort(shell::AppState& state, common::Prompts& prompts, logger::BytePort& port,
+                 std::filesystem::path target, std::vector<std::string> devices,
+                 QWidget* parent = nullptr, std::vector<int> portNumbers = {});
+
+  const logger::NewTestResult& result() const { return result_; }
+  bool downloaded() const { return result_.ok; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void startTransfer();
+  void setStatus(int line, const std::string& text);
+  std::optional<int> chooseSegment(int segments, int lastRecorded);
+  void step(long long, long long, std::string_view) override;
+  bool abortRequested() override;
+
+  shell::AppState& state_;
+  common::Prompts& prompts_;
+  logger::BytePort& port_;
+  std::filesystem::path target_;
+  std::vector<std::string> devices_;
+  std::vector<int> portNumbers_;
+  void offerPortChange();
+  std::array<QLabel*, 5> status_{};
+  QListWidget* segments_ = nullptr;
+  QPushButton* downloadSegment_ = nullptr;
+  QPushButton* cancelSegment_ = nullptr;
+  QPushButton* abort_ = nullptr;
+  bool started_ = false;
+  bool running_ = false;
+  bool abortPressed_ = false;
+  int segmentState_ = 0;  // 1 waiting, 2 chosen, 3 cancelled
+  logger::NewTestResult result_;
+};
+
+// "New (get data from Varnix)" until the new-test screen exists: asks for the
+// new test's name and downloads it with the current test's specs. True when a
+// new test became the current one.
+bool runNewTestDownload(QWidget* parent, shell::AppState& state, common::Prompts& prompts);
+
+}  // namespace vnx::ui

@@ -1,0 +1,146 @@
+// The download screen against the simulated logger on a pseudo-terminal,
+// through the Qt serial port: the segment choice, the new test's files, and Abort.
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "../core/fake_prompts.h"
+#include "core/shell/app_state.h"
+#include "core/store/spec_file.h"
+#include "platform/serial_port.h"
+#include "ui/logger/frm_read_com_port.h"
+
+namespace fs = std::filesystem;
+
+class DownloadScreenTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<vnx::shell::AppState> state_;
+  vnx::test::FakePrompts prompts_;
+  QProcess sim_;
+  fs::path root_, cfg_, link_;
+
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    root_ = dir_->path().toStdString();
+    fs::create_directories(root_ / "out");
+    fs::create_directories(root_ / "pf");
+    cfg_ = root_ / "src" / "Recorded.CFG";
+    QProcess make;
+    make.start(QStringLiteral(VNX_CLI_BIN),
+               {QStringLiteral("make-example"), QStringLiteral("--out"),
+                QString::fromStdString(cfg_.string()), QStringLiteral("--family"),
+                QStringLiteral("varnix2"), QStringLiteral("--rate"), QStringLiteral("10"),
+                QStringLiteral("--minutes"), QStringLiteral("0.25")});
+    QVERIFY(make.waitForFinished(60000));
+    QCOMPARE(make.exitCode(), 0);
+    link_ = root_ / "ttyVNX";
+    sim_.start(
+        QStringLiteral(VNX_SIM_BIN),
+        {QStringLiteral("--family"), QStringLiteral("varnix2"), QStringLiteral("--baud"),
+         QStringLiteral("9600"), QStringLiteral("--load"), QString::fromStdString(cfg_.string()),
+         QStringLiteral("--segments"), QStringLiteral("3"), QStringLiteral("--link"),
+         QString::fromStdString(link_.string())});
+    QVERIFY(sim_.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(fs::is_symlink(link_), 5000);
+    state_ = std::make_unique<vnx::shell::AppState>();
+    state_->programFolder = root_ / "pf";
+    prompts_ = {};
+    const auto read =
+        vnx::store::OpenSpecFile(*state_, vnx::store::OpenMode::Named, cfg_.string(), prompts_,
+                                 vnx::store::SpecFileKind::Test, false, false);
+    QVERIFY(!read.failed);
+  }
+
+  void cleanup() {
+    sim_.terminate();
+    if (!sim_.waitForFinished(5000)) sim_.kill();
+  }
+
+  void choosesTheSegmentAndWritesTheNewTest() {
+    vnx::platform::SerialPort port;
+    const fs::path target = root_ / "out" / "Practice 1.CFG";
+    vnx::ui::frmReadComPort screen(*state_, prompts_, port, target, {link_.string()});
+    auto* list = screen.findChild<QListWidget*>(QStringLiteral("lstSegments"));
+    auto* download = screen.findChild<QPushButton*>(QStringLiteral("cmdDownloadSegment"));
+    QStringList offered;
+    int preselected = -1;
+    // The segment list waits for the user; a timer plays the user.
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+      if (!list->isVisible()) return;
+      for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+      preselected = list->currentRow();
+      user.stop();
+      QTest::mouseClick(download, Qt::LeftButton);
+    });
+    user.start(50);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &screen, [&] { screen.done(QDialog::Rejected); });
+    watchdog.start(90000);
+    screen.exec();
+    QCOMPARE(offered, (QStringList{QStringLiteral("Segment 1"), QStringLiteral("Segment 2"),
+                                   QStringLiteral("Segment 3")}));
+    QCOMPARE(preselected, 2);  // the last recorded one
+    QVERIFY2(screen.downloaded(), screen.result().error.c_str());
+    for (const char* ext : {".CFG", ".DAT", ".LAP"})
+      QVERIFY(fs::exists(fs::path(target).replace_extension(ext)));
+    QCOMPARE(QString::fromStdString(state_->CurrentTestPath),
+             QString::fromStdString(target.string()));
+    bool completeShown = false;
+    for (const auto& a : prompts_.asked)
+      completeShown = completeShown || a.text == "Data Download Complete.";
+    QVERIFY(completeShown);
+  }
+
+  void abortLeavesNoTestBehind() {
+    vnx::platform::SerialPort port;
+    const fs::path target = root_ / "out" / "Aborted.CFG";
+    vnx::ui::frmReadComPort screen(*state_, prompts_, port, target, {link_.string()});
+    auto* list = screen.findChild<QListWidget*>(QStringLiteral("lstSegments"));
+    auto* download = screen.findChild<QPushButton*>(QStringLiteral("cmdDownloadSegment"));
+    auto* abort = screen.findChild<QPushButton*>(QStringLiteral("cmdAbort"));
+    auto* bytes = screen.findChild<QLabel*>(QStringLiteral("lblStatus2"));
+    prompts_.answers = {vnx::common::Answer::Yes};  // "Stop downloading data ?"
+    bool chosen = false, pressed = false;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+      if (!chosen && list->isVisible()) {
+        chosen = true;
+        QTest::mouseClick(download, Qt::LeftButton);
+      } else if (chosen && !pressed && bytes->text().endsWith(QStringLiteral(" bytes"))) {
+        pressed = true;
+        QCOMPARE(abort->text(), QStringLiteral("Abort Starting New Test"));
+        QTest::mouseClick(abort, Qt::LeftButton);
+      }
+    });
+    user.start(20);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &screen, [&] { screen.done(QDialog::Accepted); });
+    watchdog.start(90000);
+    const int code = screen.exec();
+    QVERIFY(pressed);
+    QCOMPARE(code, static_cast<int>(QDialog::Rejected));
+    QVERIFY(screen.result().aborted);
+    QVERIFY(!prompts_.asked.empty());
+    QCOMPARE(QString::fromStdString(prompts_.asked.front().text),
+             QStringLiteral("Stop downloading data ?"));
+    QVERIFY(fs::is_empty(root_ / "out"));
+  }
+};
+
+QTEST_MAIN(DownloadScreenTest)
+#include "download_screen_test.moc"
