@@ -23,6 +23,8 @@
 #include "core/shell/app_state.h"
 #include "core/shell/program_folder.h"
 #include "core/store/run_index.h"
+#include "core/calcmenus/calc_menu_types.h"
+#include "ui/calcmenus/frm_calc_data.h"
 #include "ui/chart/chart_widget.h"
 #include "ui/help/frm_help.h"
 #include "ui/shell/frm_main.h"
@@ -132,6 +134,25 @@ class MainScreenTest : public QObject {
     QVERIFY2(highest > 3000, qPrintable(QString::number(highest)));
     QCOMPARE(p.lapPanel()->chart()->model().curveCount(), 2);
     QCOMPARE(state_->TestChanged, 0);  // filling the screen is not an edit
+  }
+
+  void testTimeLabelOpensItsMenuAndOkStampsTheTest() {
+    writeSettingsWithCurrent(example("Road Course Practice"));
+    auto w = start();
+    w->show();
+    QLabel* time = page(*w).summary()->label(1);
+    const QString before = time->text();
+    // The run-number label leads to the log book, which has no screen yet.
+    QTest::mouseClick(page(*w).summary()->label(0), Qt::LeftButton);
+    QVERIFY(vnx::ui::currentCalcMenu() == nullptr);
+    QTest::mouseClick(time, Qt::LeftButton);
+    vnx::ui::frmCalcData* menu = vnx::ui::currentCalcMenu();
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->menu().type, vnx::calcmenus::CalcMenuType::TestTime);
+    menu->pressOk();  // the proposal is now, which differs from the example's stamp
+    QCOMPARE(state_->TestChanged, 1);
+    QVERIFY(time->text() != before);
+    QCOMPARE(time->text().trimmed(), QString::fromStdString(state_->testTime + "  " + state_->testDate));
   }
 
   void tabsAndNavigationFollowTheLaps() {

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <ctime>
+
 #include "ui/help/frm_help.h"
 #include "ui/text_codec.h"
 
@@ -511,6 +513,13 @@ frmCalcData* openCalculatorMenu(QWidget* opener, calcmenus::CalcMenuType type,
   const std::filesystem::path folder = context->programFolder;
   calcmenus::addCalculatorHooks(table, std::move(context));
   return openCalcMenu(opener, folder, type, table.make(type), prompts);
+}
+
+calcmenus::CivilTime localNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
 }
 
 }  // namespace vnx::ui

@@ -112,4 +112,7 @@ frmCalcData* openCalculatorMenu(QWidget* opener, calcmenus::CalcMenuType type,
 // The menu open now, if any.
 frmCalcData* currentCalcMenu();
 
+// The local date and time, for the menus that stamp or propose them.
+calcmenus::CivilTime localNow();
+
 }  // namespace vnx::ui

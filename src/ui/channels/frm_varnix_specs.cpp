@@ -1,7 +1,6 @@
 #include "ui/channels/frm_varnix_specs.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include <QAction>
 #include <QComboBox>
@@ -174,10 +173,7 @@ void frmVarnixSpecs::openSettingsMenu(calcmenus::CalcMenuType type, bool testOnl
   auto context = std::make_shared<calcmenus::CalcMenuContext>();
   context->programFolder = state_.programFolder;
   context->weatherTestOnly = testOnly;
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  context->now = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+  context->now = localNow();
   context->prompts = &prompts_;
   // The menu is a child of this screen, so these never outlive it.
   context->read = [this](calcmenus::CalcTarget target, int field) -> std::string {

@@ -20,6 +20,8 @@
 #include "ui/channels/frm_varnix_specs.h"
 #include "core/shell/help_texts.h"
 #include "core/shell/main_screen.h"
+#include "core/store/test_dates.h"
+#include "ui/calcmenus/frm_calc_data.h"
 #include "platform/documents.h"
 #include "ui/help/frm_help.h"
 #include "ui/graphs/graph_launch.h"
@@ -27,6 +29,7 @@
 #include "ui/logger/frm_check_com_port.h"
 #include "ui/logger/frm_read_com_port.h"
 #include "ui/shell/main_screen_page.h"
+#include "ui/shell/main_summary.h"
 #include "ui/shell/qt_prompts.h"
 #include "ui/store/library_menu.h"
 #include "ui/text_codec.h"
@@ -233,10 +236,42 @@ void frmMain::buildCentre() {
 
   page_ = new MainScreenPage(state_, prompts_, pages_);
   connect(page_, &MainScreenPage::currentTestChanged, this, &frmMain::Refresh);
+  connect(page_, &MainScreenPage::summaryClicked, this, &frmMain::onSummaryClicked);
+  page_->summary()->setTargetAvailable(shell::SummaryTarget::TestTime, true);
   commentBox_ = page_->commentBox();
   commentBox_->installEventFilter(this);
   connect(commentBox_, &QPlainTextEdit::textChanged, this, &frmMain::onCommentsChanged);
   pages_->insertWidget(kTestPage, page_);
+}
+
+void frmMain::onSummaryClicked(shell::SummaryTarget target) {
+  // The log book and track-conditions screens come later; only the test's
+  // time and date have their menu yet.
+  if (target != shell::SummaryTarget::TestTime || !state_.testLoaded) return;
+  auto context = std::make_shared<calcmenus::CalcMenuContext>();
+  context->programFolder = state_.programFolder;
+  context->now = localNow();
+  context->prompts = &prompts_;
+  // The menu is a child of this window, so these never outlive it.
+  context->read = [this](calcmenus::CalcTarget t, int) -> std::string {
+    if (t == calcmenus::CalcTarget::TestTime) return state_.testTime;
+    if (t == calcmenus::CalcTarget::TestDate) return state_.testDate;
+    return {};
+  };
+  context->write = [this](const std::vector<calcmenus::CalcWrite>& writes) {
+    for (const calcmenus::CalcWrite& w : writes) {
+      if (w.target == calcmenus::CalcTarget::TestTime) {
+        state_.testTime = w.value;
+        state_.specs[store::testTimePos()] = w.value;
+      } else if (w.target == calcmenus::CalcTarget::TestDate) {
+        state_.testDate = w.value;
+        state_.specs[store::testDatePos()] = w.value;
+      }
+    }
+    state_.TestChanged = 1;
+    Refresh();
+  };
+  openCalculatorMenu(this, calcmenus::CalcMenuType::TestTime, std::move(context), prompts_);
 }
 
 std::string frmMain::commentBoxText() const {

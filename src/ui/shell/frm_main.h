@@ -7,6 +7,7 @@
 
 #include "core/common/prompts.h"
 #include "core/shell/app_state.h"
+#include "core/shell/main_screen.h"
 
 class QAction;
 class QGroupBox;
@@ -62,6 +63,7 @@ class frmMain : public QMainWindow {
   void commitComments();
   void onDeactivate();
   void onCommentsChanged();
+  void onSummaryClicked(shell::SummaryTarget target);
   void wireHelpMenu();
 
   shell::AppState& state_;
