@@ -39,7 +39,7 @@ struct GraphTest {
   int id = 0;  // the cache's key for this test
   reduction::OutputTest* test = nullptr;
   std::string label;    // shown in the legend
-  std::string lapList;  // this test's laps ("1, 3"); the spec's runChoice 0 draws all data
+  std::string lapList;  // this test's laps ("1, 3"); the GraphSpec's runChoice 0 draws all data
 };
 
 struct GraphOptions {
@@ -94,7 +94,7 @@ struct ScaleSteps {
   int panX = 0, panY = 0, zoomX = 0, zoomY = 0;
   bool typed = false;  // the manual scales come from the scale dialog
 };
-// Sets model.x and model.y from the data (autoScale), the spec's manual
+// Sets model.x and model.y from the data (autoScale), the GraphSpec's manual
 // scales or the current axes moved by steps. Returns a message to show, if any.
 std::string applyScales(GraphModel& model, const GraphSpec& spec, const ScaleSteps& steps);
 
