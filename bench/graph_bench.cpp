@@ -14,6 +14,7 @@
 #include <random>
 
 #include "bench_ratio.h"
+#include "bench_long_session.h"
 #include "core/graphs/graph_build.h"
 #include "core/store/spec_file.h"
 #include "make-example/example_test.h"
@@ -47,19 +48,8 @@ struct LongGraph {
   vnx::chart::ChartModel chart;
 
   LongGraph() {
-    std::random_device device;
-    folder = fs::temp_directory_path() / ("vnx-bench-graph-" + std::to_string(device()));
-    fs::create_directories(folder);
-    const fs::path cfg = folder / "Long Session.CFG";
-    mx::ExampleOptions options;
-    options.rate = 200;
-    options.minutes = 180;
-    if (!mx::writeExampleTest(cfg, options).ok) std::abort();
-    state.programFolder = folder / "prog";
-    if (vnx::store::OpenSpecFile(state, vnx::store::OpenMode::Named, cfg.string(), prompts,
-                                 vnx::store::SpecFileKind::Test, false, false)
-            .failed)
-      std::abort();
+    const fs::path cfg = vnx::bench::makeLongSession("vnx-bench-graph-", state, prompts);
+    folder = cfg.parent_path();
     test = rd::PREPMAKEOUT(cfg, state, prompts);
     if (!test || test->runs().count() < kLaps) std::abort();
     graph = build(cache);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "bench_ratio.h"
+#include "bench_long_session.h"
 #include "core/common/prompts.h"
 #include "core/reduction/output_builder.h"
 #include "core/reduction/output_gear.h"
@@ -30,19 +31,8 @@ struct LongTest {
   std::optional<rd::OutputTest> warm;  // every channel the figures use already loaded
 
   LongTest() {
-    std::random_device device;
-    folder = fs::temp_directory_path() / ("vnx-bench-output-" + std::to_string(device()));
-    fs::create_directories(folder);
-    cfg = folder / "Long Session.CFG";
-    mx::ExampleOptions options;
-    options.rate = 200;
-    options.minutes = 180;
-    if (!mx::writeExampleTest(cfg, options).ok) std::abort();
-    state.programFolder = folder / "prog";
-    if (vnx::store::OpenSpecFile(state, vnx::store::OpenMode::Named, cfg.string(), prompts,
-                                 vnx::store::SpecFileKind::Test, false, false)
-            .failed)
-      std::abort();
+    cfg = vnx::bench::makeLongSession("vnx-bench-output-", state, prompts);
+    folder = cfg.parent_path();
     warm = prepare();
     for (int row = 1; row <= 29; ++row) warm->converted(row);
   }

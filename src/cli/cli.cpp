@@ -5,6 +5,7 @@
 #include "core/common/encoding.h"
 #include "core/common/number_text.h"
 #include "core/shell/program_folder.h"
+#include "core/reduction/lap_file.h"
 #include "core/store/spec_file.h"
 
 namespace vnx::cli {
@@ -189,6 +190,17 @@ bool readTestSpecs(shell::AppState& state, const std::string& cfg, CliPrompts& p
   fail(cfg + ": " +
        (prompts.lastMessage().empty() ? "can't be read" : oneLine(prompts.lastMessage())));
   return false;
+}
+
+std::optional<reduction::OutputTest> openOutputTest(shell::AppState& state, const std::string& cfg,
+                                                    CliPrompts& prompts) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(reduction::testFile(cfg, ".CFG"), ec) &&
+      !readTestSpecs(state, cfg, prompts))
+    return std::nullopt;
+  auto test = reduction::PREPMAKEOUT(cfg, state, prompts);
+  if (!test) fail("no results for " + cfg);
+  return test;
 }
 
 }  // namespace vnx::cli

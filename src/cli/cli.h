@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/common/prompts.h"
+#include "core/reduction/output_builder.h"
 #include "core/shell/app_state.h"
 
 namespace vnx::cli {
@@ -97,6 +98,11 @@ std::string oneLine(std::string_view text);
 // Reads the test's specs as the program reads them, writing nothing; false
 // after printing why the file can't be read.
 bool readTestSpecs(shell::AppState& state, const std::string& cfg, CliPrompts& prompts);
+
+// The test prepared for output series (its specs read first when its .CFG
+// exists); nullopt after printing why not.
+std::optional<reduction::OutputTest> openOutputTest(shell::AppState& state, const std::string& cfg,
+                                                    CliPrompts& prompts);
 
 inline const std::set<std::string> kCommonValued = {"program-folder"};
 

@@ -50,12 +50,8 @@ int runSeries(const std::vector<std::string>& words) {
   auto state = openProgramFolder(args, false);
   if (!state) return 1;
   CliPrompts prompts(common::Answer::No, false);
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(reduction::testFile(cfg, ".CFG"), ec) &&
-      !readTestSpecs(*state, cfg, prompts))
-    return 1;
-  auto test = reduction::PREPMAKEOUT(cfg, *state, prompts);
-  if (!test) return fail("no results for " + cfg);
+  auto test = openOutputTest(*state, cfg, prompts);
+  if (!test) return 1;
 
   reduction::OutputRequest request;
   request.x = *axis;
