@@ -11,6 +11,7 @@
 #include "core/logger/logger_box.h"
 #include "core/logger/logger_link.h"
 #include "core/logger/new_test.h"
+#include "core/logger/port_check.h"
 #include "fake_prompts.h"
 #include "store_spec_file_support.h"
 
@@ -269,6 +270,40 @@ TEST(LoggerDecode, SamplesAsTheBoxSendsThem) {
   EXPECT_EQ(first->kindNumber, 1);
   EXPECT_EQ(parsePreamble1("2000000 50,LAP32")->kind, ChannelKind::LapTimer);
   EXPECT_FALSE(parsePreamble1("garbage"));
+}
+
+// An internal thermocouple sampled 8 times slower than the box's other channels
+// stands for 8 / divisor samples of the recording per value.
+TEST(LoggerDecode, SlowThermocoupleFillsTheSamplesItStandsFor) {
+  const auto tc = parsePreamble2("16000000,8,40000,8,8,ANALOG_A/D EGT CYL #1", false);
+  const auto plain = parsePreamble2("16000000,8,40000,8,8,ANALOG_A/D OIL", false);
+  ASSERT_TRUE(tc && plain);
+  for (auto [divisor, factor] : {std::pair{1, 8}, {2, 4}, {4, 2}, {8, 1}, {3, 1}, {0, 1}})
+    EXPECT_EQ(thermocoupleRepeat(*tc, divisor), factor) << divisor;
+  EXPECT_EQ(thermocoupleRepeat(*plain, 1), 1);  // only thermocouples are slowed down
+
+  std::vector<std::int16_t> v{10, 20, 30};
+  repeatSamples(v, 4, 13);  // the group is 13 samples long: the last value is held
+  EXPECT_EQ(v, (std::vector<std::int16_t>{10, 10, 10, 10, 20, 20, 20, 20, 30, 30, 30, 30, 30}));
+  repeatSamples(v, 1, 6);  // and a longer channel is cut to the group
+  EXPECT_EQ(v, (std::vector<std::int16_t>{10, 10, 10, 10, 20, 20}));
+}
+
+// Check RPMs shows the box's newest tach line: the 28 characters before the
+// last CR that follows a TAB, once more than 50 characters have come.
+TEST(LoggerRpmCheck, ShowsTheNewestTachLineOrTimesOut) {
+  const std::string line = "  6012\t  3050\t     0\t  1200\t\r";
+  EXPECT_EQ(rpmCheckLine(line), "");  // 31 characters: not enough yet
+  const std::string two = "T R\r\n" + line + "\n  6100\t  3100\t     0\t  1210\t\r\n";
+  EXPECT_EQ(rpmCheckLine(two), "  6100\t  3100\t     0\t  1210\t");
+  EXPECT_EQ(rpmCheckLine(std::string(60, 'x') + "\r"), "");  // no TAB before the CR
+
+  RpmCheckReader reader(100.0);
+  EXPECT_EQ(reader.take("T R\r\n  6012\t  30", 100.5), std::nullopt);
+  EXPECT_EQ(reader.take(two.substr(7), 101.0), "  6100\t  3100\t     0\t  1210\t");
+  EXPECT_EQ(reader.take("  61", 103.5), std::nullopt);
+  EXPECT_EQ(reader.take("", 104.0), kRpmCheckTimedOut);  // 3 s since the last line
+  EXPECT_EQ(reader.take("", 105.0), std::nullopt);       // and it keeps trying
 }
 
 namespace fs = std::filesystem;

@@ -105,6 +105,48 @@ class DownloadScreenTest : public QObject {
     QVERIFY(completeShown);
   }
 
+  // The specs name port 1, where nothing answers; the box is found on port 2
+  // and the user agrees to keep that port in the new test's specs.
+  void aBoxFoundOnAnotherPortIsKeptInTheSpecs() {
+    struct Prompts : vnx::test::FakePrompts {
+      vnx::common::Answer ask(std::string_view title, std::string_view text,
+                              vnx::common::Buttons buttons, vnx::common::Icon icon) override {
+        const auto a = FakePrompts::ask(title, text, buttons, icon);
+        return title == "Reassign Com Port # ?" ? vnx::common::Answer::Yes : a;
+      }
+    } prompts;
+    state_->specs[2] = std::to_string(0);  // port 1
+    vnx::platform::SerialPort port;
+    const fs::path target = root_ / "out" / "Moved.CFG";
+    vnx::ui::frmReadComPort screen(*state_, prompts, port, target,
+                                   {(root_ / "ttyNothing").string(), link_.string()}, nullptr,
+                                   {1, 2});
+    auto* list = screen.findChild<QListWidget*>(QStringLiteral("lstSegments"));
+    auto* download = screen.findChild<QPushButton*>(QStringLiteral("cmdDownloadSegment"));
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+      if (!list->isVisible()) return;
+      user.stop();
+      QTest::mouseClick(download, Qt::LeftButton);
+    });
+    user.start(50);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &screen, [&] { screen.done(QDialog::Rejected); });
+    watchdog.start(90000);
+    screen.exec();
+    QVERIFY2(screen.downloaded(), screen.result().error.c_str());
+    QVERIFY(prompts.wasShown("it should actually be set to Com Port 2"));
+    QCOMPARE(QString::fromStdString(state_->specs[2]), QStringLiteral("1"));
+    // The saved test keeps it too.
+    vnx::shell::AppState reread;
+    reread.programFolder = state_->programFolder;
+    QVERIFY(!vnx::store::OpenSpecFile(reread, vnx::store::OpenMode::Named, target.string(),
+                                      prompts, vnx::store::SpecFileKind::Test, false, false)
+                 .failed);
+    QCOMPARE(QString::fromStdString(reread.specs[2]), QStringLiteral("1"));
+  }
+
   void abortLeavesNoTestBehind() {
     vnx::platform::SerialPort port;
     const fs::path target = root_ / "out" / "Aborted.CFG";

@@ -73,6 +73,21 @@ std::optional<Preamble2> parsePreamble2(std::string_view text, bool firstRow) {
   return p;
 }
 
+int thermocoupleRepeat(const Preamble2& p, std::int64_t divisor) {
+  if (!p.thermocouple || p.n[4] != 8) return 1;
+  return divisor == 1 || divisor == 2 || divisor == 4 ? static_cast<int>(8 / divisor) : 1;
+}
+
+void repeatSamples(std::vector<std::int16_t>& samples, int factor, std::size_t length) {
+  if (factor > 1) {
+    std::vector<std::int16_t> out;
+    out.reserve(samples.size() * static_cast<std::size_t>(factor));
+    for (std::int16_t v : samples) out.insert(out.end(), static_cast<std::size_t>(factor), v);
+    samples = std::move(out);
+  }
+  if (length > 0 && !samples.empty()) samples.resize(length, samples.back());
+}
+
 std::optional<Preamble1> parsePreamble1(std::string_view text) {
   Preamble1 p;
   const std::size_t comma = text.find(',');

@@ -28,6 +28,15 @@ struct Preamble2 {
 // (a zero divisor, a clock or rate outside 32 bits).
 std::optional<Preamble2> parsePreamble2(std::string_view text, bool firstRow);
 
+// A thermocouple channel recorded with a rate divisor N4 of 8 while the box's
+// other channels use `divisor` (1, 2 or 4) holds one value for every 8 / divisor
+// samples of the recording. The factor to repeat its values by; 1 otherwise.
+int thermocoupleRepeat(const Preamble2& p, std::int64_t divisor);
+// Repeats each value `factor` times, then makes the channel `length` samples
+// long (the last value held, or the tail cut) so that it lines up with the
+// other channels of its group; length 0 keeps whatever the repetition gives.
+void repeatSamples(std::vector<std::int16_t>& samples, int factor, std::size_t length);
+
 // First generation: the clock first, the sample rate just before the next comma, a keyword.
 struct Preamble1 {
   std::int32_t clock = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/common/atomic_file.h"
+#include "core/logger/install_journal.h"
 
 #include "core/channels/channel_pprs.h"
 #include "core/channels/logger_spec_fields.h"
@@ -23,33 +24,9 @@ namespace {
 
 constexpr const char* kExtensions[] = {".DAT", ".LAP", ".CFG"};
 
-fs::path withExt(const fs::path& base, const char* ext) {
-  fs::path p = base;
-  p += ext;
-  return p;
-}
-
 void removeQuietly(const fs::path& p) {
   std::error_code ec;
   fs::remove(p, ec);
-}
-
-// The three files of a test, found whatever the case of their extensions.
-fs::path existing(const fs::path& base, const char* ext) {
-  std::error_code ec;
-  const fs::path exact = withExt(base, ext);
-  if (fs::exists(exact, ec)) return exact;
-  std::string lower = ext;
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  const fs::path low = withExt(base, lower.c_str());
-  if (fs::exists(low, ec)) return low;
-  return {};
-}
-
-// Scratch files start with a dot: neither the library nor a search lists such
-// names, so a leftover of a crash is never taken for a test.
-fs::path scratchBase(const fs::path& cfg, const char* tag) {
-  return cfg.parent_path() / ("." + std::string(tag) + cfg.stem().string());
 }
 
 // Both names lead to one file (the same name, or one spelling on a file system that ignores case).
@@ -73,10 +50,13 @@ std::string installNewTest(shell::AppState& state, const fs::path& scratch, cons
   // The .CFG needs no copy: it is saved last, atomically, and a failed save leaves it as it was.
   std::vector<Slot> slots;
   for (const char* ext : {".DAT", ".LAP"})
-    slots.push_back(
-        {ext, existing(finalBase, ext), withExt(backupBase, ext), withExt(finalBase, ext)});
+    slots.push_back({ext, existingTestFile(finalBase, ext), withExtension(backupBase, ext),
+                     withExtension(finalBase, ext)});
+  // The journal first: a crash from here on is finished or undone at the next start.
+  if (std::string error = beginInstall(cfg); !error.empty()) return error;
   auto removeBackups = [&] {
     for (const Slot& s : slots) removeQuietly(s.backup);
+    endInstall(cfg);
   };
   // A second name (or a copy where links are not possible), not a move: the
   // earlier test stays whole under its own names until each file is renamed over.
@@ -104,7 +84,7 @@ std::string installNewTest(shell::AppState& state, const fs::path& scratch, cons
   };
   for (; placed < slots.size(); ++placed) {
     std::error_code ec;
-    fs::rename(withExt(scratch, slots[placed].ext), slots[placed].target, ec);
+    fs::rename(withExtension(scratch, slots[placed].ext), slots[placed].target, ec);
     if (ec) {
       withdraw();
       return "can't rename the new test into place: " + ec.message();
@@ -112,7 +92,7 @@ std::string installNewTest(shell::AppState& state, const fs::path& scratch, cons
   }
   // The new test is now the current one; a save under another current test's
   // name would copy that test's .DAT and .LAP over the ones just downloaded.
-  const fs::path oldCfg = existing(finalBase, ".CFG");
+  const fs::path oldCfg = existingTestFile(finalBase, ".CFG");
   const std::string previousPath = state.CurrentTestPath;
   state.CurrentTestPath = cfg.string();
   const auto saved = store::SaveSpecFile(state, store::SaveMode::Named, cfg.string(), prompts);
@@ -162,21 +142,9 @@ NewTestResult DownloadNewTest(shell::AppState& state, LoggerLink& link,
                               common::Progress& progress) {
   NewTestResult result;
   const fs::path cfg = request.cfg;
-  const fs::path folder = cfg.parent_path();
-  const fs::path finalBase = folder / cfg.stem();
-  const fs::path tempBase = scratchBase(cfg, "~dl-");
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
-    result.error = "The folder " + folder.string() + " does not exist.";
-    return result;
-  }
-  if (!request.replace)
-    for (const char* ext : kExtensions)
-      if (!existing(finalBase, ext).empty()) {
-        result.error = "A test named " + cfg.stem().string() + " already exists in " +
-                       folder.string() + "; it was left as it is.";
-        return result;
-      }
+  const fs::path tempBase = newTestScratch(cfg);
+  result.error = checkNewTestTarget(cfg, request.replace);
+  if (!result.error.empty()) return result;
 
   // 1. Identify.
   const IdentifyResult id = IdentifyLogger(link, request.identify);
@@ -212,13 +180,13 @@ NewTestResult DownloadNewTest(shell::AppState& state, LoggerLink& link,
   const channels::ChannelPPRs pprs = channels::GetChannelPPRs(state);
 
   // 3. Download into a scratch .DAT beside the target.
-  for (const char* ext : kExtensions) removeQuietly(withExt(tempBase, ext));
-  const fs::path tempDat = withExt(tempBase, ".DAT");
+  for (const char* ext : kExtensions) removeQuietly(withExtension(tempBase, ext));
+  const fs::path tempDat = withExtension(tempBase, ".DAT");
   result.download = DownloadRecording(link, id.identity, tempDat, state.channels, pprs,
                                       request.download, prompts);
   link.close();
   auto cleanTemp = [&] {
-    for (const char* ext : kExtensions) removeQuietly(withExt(tempBase, ext));
+    for (const char* ext : kExtensions) removeQuietly(withExtension(tempBase, ext));
   };
   if (!result.download.ok) {
     cleanTemp();
@@ -228,6 +196,34 @@ NewTestResult DownloadNewTest(shell::AppState& state, LoggerLink& link,
     return result;
   }
 
+  // 4..6. Noise spikes, laps, into place.
+  completeNewTest(state, tempBase, cfg, prompts, progress, result);
+  return result;
+}
+
+std::string checkNewTestTarget(const fs::path& cfg, bool replace) {
+  const fs::path folder = cfg.parent_path();
+  const fs::path finalBase = folder / cfg.stem();
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return "The folder " + folder.string() + " does not exist.";
+  recoverInterruptedInstalls(folder);  // an earlier install a crash cut short
+  if (!replace)
+    for (const char* ext : kExtensions)
+      if (!existingTestFile(finalBase, ext).empty())
+        return "A test named " + cfg.stem().string() + " already exists in " + folder.string() +
+               "; it was left as it is.";
+  return {};
+}
+
+fs::path newTestScratch(const fs::path& cfg) { return scratchBase(cfg, "~dl-"); }
+
+void completeNewTest(shell::AppState& state, const fs::path& tempBase, const fs::path& cfg,
+                     common::Prompts& prompts, common::Progress& progress, NewTestResult& result) {
+  const fs::path tempDat = withExtension(tempBase, ".DAT");
+  std::error_code ec;
+  auto cleanTemp = [&] {
+    for (const char* ext : kExtensions) removeQuietly(withExtension(tempBase, ext));
+  };
   // 4. Noise spikes on the RPM channels: edit or only check, as the preference says.
   reduction::NoiseOptions noise;
   noise.edit = state.prefs.prefs[4] == 1;
@@ -238,7 +234,7 @@ NewTestResult DownloadNewTest(shell::AppState& state, LoggerLink& link,
     cleanTemp();
     result.aborted = true;
     result.error = "aborted";
-    return result;
+    return;
   }
   result.noiseRepairs = noiseResult.written ? noiseResult.total() : 0;
 
@@ -250,21 +246,20 @@ NewTestResult DownloadNewTest(shell::AppState& state, LoggerLink& link,
   else
     result.lapNote = runs.error.empty() ? "no laps were found" : runs.error;
   // Every test has its three files: without laps the .LAP holds none.
-  if (!fs::exists(withExt(tempBase, ".LAP"), ec)) {
-    const auto lap = reduction::WriteLapFile(withExt(tempBase, ".LAP"), reduction::RunTable{});
+  if (!fs::exists(withExtension(tempBase, ".LAP"), ec)) {
+    const auto lap = reduction::WriteLapFile(withExtension(tempBase, ".LAP"), reduction::RunTable{});
     if (!lap.file) {
       cleanTemp();
-      result.error = "can't write " + withExt(tempBase, ".LAP").string() + ": " + lap.file.error;
-      return result;
+      result.error = "can't write " + withExtension(tempBase, ".LAP").string() + ": " + lap.file.error;
+      return;
     }
   }
 
   // 6. Into place.
   result.error = installNewTest(state, tempBase, cfg, prompts);
   cleanTemp();
-  if (!result.error.empty()) return result;
+  if (!result.error.empty()) return;
   result.ok = true;
-  return result;
 }
 
 }  // namespace vnx::logger

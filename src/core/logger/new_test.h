@@ -57,6 +57,18 @@ std::string notRespondingText();
 std::string installNewTest(shell::AppState& state, const std::filesystem::path& scratch,
                            const std::filesystem::path& cfg, common::Prompts& prompts);
 
+// The target of a new test: its folder must exist and, unless replace, no
+// test of that name may. Returns the error for the user, empty when fine.
+std::string checkNewTestTarget(const std::filesystem::path& cfg, bool replace);
+// The hidden scratch name beside cfg under which a new test is built.
+std::filesystem::path newTestScratch(const std::filesystem::path& cfg);
+// Completes a new test whose recording is at scratch + ".DAT": noise spikes,
+// laps, then installNewTest. Sets ok, or error (and aborted); the scratch
+// files are removed either way.
+void completeNewTest(shell::AppState& state, const std::filesystem::path& scratch,
+                     const std::filesystem::path& cfg, common::Prompts& prompts,
+                     common::Progress& progress, NewTestResult& result);
+
 // state holds the specs to carry into the new test; on success it holds the
 // new test as the current one (saved, entered in the history log).
 NewTestResult DownloadNewTest(shell::AppState& state, LoggerLink& link,

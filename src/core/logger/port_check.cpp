@@ -67,4 +67,40 @@ PortTestReport testComPort(BytePort& port, Clock& clock) {
   return report;
 }
 
+std::string rpmCheckLine(const std::string& received) {
+  if (received.size() <= 50) return {};
+  for (std::size_t cr = received.rfind('\r'); cr != std::string::npos && cr > 0;
+       cr = received.rfind('\r', cr - 1)) {
+    if (received[cr - 1] != '\t') continue;
+    const std::size_t from = cr >= 28 ? cr - 28 : 0;
+    return received.substr(from, cr - from);
+  }
+  return {};
+}
+
+void startRpmCheck(BytePort& port, Clock& clock) {
+  const std::size_t stale = port.bytesWaiting();
+  if (stale > 0) port.read(stale);
+  port.write("\rDEBUG");
+  const double until = clock.seconds() + 1.0;
+  while (clock.seconds() < until && !port.lost()) port.waitForBytes(50);
+  port.write("\rT R");
+}
+
+std::optional<std::string> RpmCheckReader::take(std::string_view bytes, double now) {
+  received_ += bytes;
+  if (std::string line = rpmCheckLine(received_); !line.empty()) {
+    received_.clear();
+    since_ = now;
+    return line;
+  }
+  if (received_.size() > 4096) received_.erase(0, received_.size() - 100);  // stays bounded
+  if (now - since_ < 3.0) return std::nullopt;
+  received_.clear();
+  since_ = now;
+  return std::string(kRpmCheckTimedOut);
+}
+
+void stopRpmCheck(BytePort& port) { port.write("\rQ"); }
+
 }  // namespace vnx::logger

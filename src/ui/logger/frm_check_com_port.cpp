@@ -4,9 +4,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/logger/port_check.h"
+#include "core/common/number_text.h"
 #include "core/logger/ports.h"
 #include "platform/serial_port.h"
 
@@ -41,16 +42,67 @@ frmCheckComPort::frmCheckComPort(shell::AppState& state, common::Prompts& prompt
   auto* buttons = new QHBoxLayout;
   auto* find = new QPushButton(QStringLiteral("&Find Ports"), this);
   auto* test = new QPushButton(QStringLiteral("&Test Com Port"), this);
+  auto* rpms = new QPushButton(QStringLiteral("Check &RPMs"), this);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
   find->setObjectName(QStringLiteral("cmdFindPorts"));
   test->setObjectName(QStringLiteral("cmdTestPort"));
+  rpms->setObjectName(QStringLiteral("cmdCheckRpms"));
   buttons->addWidget(find);
   buttons->addWidget(test);
+  buttons->addWidget(rpms);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
+  rpmTimer_ = new QTimer(this);
+  rpmTimer_->setInterval(100);
+  connect(rpmTimer_, &QTimer::timeout, this, &frmCheckComPort::readRpms);
   connect(find, &QPushButton::clicked, this, &frmCheckComPort::findPorts);
   connect(test, &QPushButton::clicked, this, &frmCheckComPort::testPort);
+  connect(rpms, &QPushButton::clicked, this, &frmCheckComPort::checkRpms);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // However the screen closes, the box is taken out of its debug menu.
+  connect(this, &QDialog::finished, this, &frmCheckComPort::stopRpms);
+}
+
+void frmCheckComPort::checkRpms() {
+  stopRpms();
+  if (prompts_.ask("Check RPMs",
+                   "Cycle power to the Varnix II.  Then wait about 10 seconds and click on OK "
+                   "below to start testing RPM channels.",
+                   common::Buttons::OkCancel, common::Icon::Information) != common::Answer::Ok)
+    return;
+  // The logger specs' port, as the download uses it.
+  const int port = logger::portNumberOf(
+      static_cast<long long>(common::leadingNumber(state_.specs[2])));
+  const auto devices = logger::portDevices(state_.programFolder);
+  if (!rpmPort_.open(devices[static_cast<std::size_t>(port - 1)], 9600)) {
+    report_->setText(QStringLiteral("Com Port %1 can not be opened.\n\n%2")
+                         .arg(port)
+                         .arg(QString::fromStdString(rpmPort_.errorText())));
+    return;
+  }
+  logger::startRpmCheck(rpmPort_, clock_);
+  rpmReader_.emplace(clock_.seconds());
+  report_->setText(QString::fromLatin1(logger::kRpmCheckHeading));
+  rpmTimer_->start();
+}
+
+void frmCheckComPort::readRpms() {
+  if (!rpmReader_ || !rpmPort_.isOpen()) return;
+  const std::size_t waiting = rpmPort_.bytesWaiting();
+  const std::string bytes = waiting > 0 ? rpmPort_.read(waiting) : std::string();
+  if (const auto shown = rpmReader_->take(bytes, clock_.seconds()))
+    report_->setText(QString::fromLatin1(logger::kRpmCheckHeading) + QLatin1Char('\n') +
+                     QString::fromLatin1(shown->c_str()));
+}
+
+void frmCheckComPort::stopRpms() {
+  rpmTimer_->stop();
+  if (!rpmReader_) return;
+  rpmReader_.reset();
+  if (rpmPort_.isOpen()) {
+    logger::stopRpmCheck(rpmPort_);
+    rpmPort_.close();
+  }
 }
 
 void frmCheckComPort::findPorts() {

@@ -3,11 +3,17 @@
 
 #include <QDialog>
 
+#include <memory>
+#include <optional>
+
 #include "core/common/prompts.h"
+#include "core/logger/port_check.h"
 #include "core/shell/app_state.h"
+#include "platform/serial_port.h"
 
 class QListWidget;
 class QLabel;
+class QTimer;
 
 namespace vnx::ui {
 
@@ -19,11 +25,19 @@ class frmCheckComPort : public QDialog {
  private:
   void findPorts();
   void testPort();
+  // The box's own RPM readings, shown until Cancel.
+  void checkRpms();
+  void readRpms();
+  void stopRpms();
 
   shell::AppState& state_;
   common::Prompts& prompts_;
   QListWidget* ports_ = nullptr;
   QLabel* report_ = nullptr;
+  QTimer* rpmTimer_ = nullptr;
+  platform::SerialPort rpmPort_;
+  logger::SteadyClock clock_;
+  std::optional<logger::RpmCheckReader> rpmReader_;
 };
 
 }  // namespace vnx::ui

@@ -20,6 +20,8 @@
 #include "ui/channels/frm_varnix_specs.h"
 #include "core/shell/help_texts.h"
 #include "core/shell/main_screen.h"
+#include "core/logger/install_journal.h"
+#include "core/store/library_folders.h"
 #include "core/store/test_dates.h"
 #include "ui/calcmenus/frm_calc_data.h"
 #include "platform/documents.h"
@@ -332,6 +334,11 @@ void frmMain::firstActivation() {
   if (firstActivationStarted_) return;
   firstActivationStarted_ = true;
   shell::readSettingsAndPreferences(state_);
+  // A new test whose install a crash cut short is finished or undone before any test opens.
+  for (const std::string& customer : store::listCustomers(state_))
+    logger::recoverInterruptedInstalls(store::customerFolder(state_, customer));
+  if (!state_.CurrentTestPath.empty())
+    logger::recoverInterruptedInstalls(std::filesystem::path(state_.CurrentTestPath).parent_path());
   state_.testLoaded = shell::restoreCurrentTest(state_, prompts_);
   Refresh();
   if (state_.settings.beginnerLevel == 1 && !beginnerMessageShown_) {

@@ -1,0 +1,36 @@
+#pragma once
+// The file names a new test passes through on its way into place, and the
+// journal that lets a later start finish or undo an install a crash cut short.
+//
+// installNewTest keeps the earlier .DAT/.LAP under ".~bk-NAME.*", renames the
+// downloaded ".~dl-NAME.*" over the test's files and saves the .CFG last. A
+// marker ".~in-NAME" lives from before the first rename until the .CFG is
+// saved; it records which .CFG was there before, so recovery can tell a save
+// that happened (keep the new test) from one that did not (put the earlier
+// files back: a .CFG must never be paired with another recording's data).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vnx::logger {
+
+// base + ext ("Session" + ".DAT").
+std::filesystem::path withExtension(const std::filesystem::path& base, const char* ext);
+// The test file base + ext, or the same with the extension in lower case; empty when neither exists.
+std::filesystem::path existingTestFile(const std::filesystem::path& base, const char* ext);
+// folder / ".<tag>NAME" for the test cfg. Names starting with a dot are never
+// listed by the library or a search, so a leftover is never taken for a test.
+std::filesystem::path scratchBase(const std::filesystem::path& cfg, const char* tag);
+
+// Writes the marker for cfg (atomically); the error text, empty on success.
+std::string beginInstall(const std::filesystem::path& cfg);
+void endInstall(const std::filesystem::path& cfg);
+
+// Finishes or undoes every install in folder that a crash interrupted: when
+// the .CFG was saved, the backups go; otherwise the earlier .DAT/.LAP are put
+// back and the downloaded ones are kept under their ".~dl-" names (the box
+// still holds the recording). Returns the names of the tests recovered.
+std::vector<std::string> recoverInterruptedInstalls(const std::filesystem::path& folder);
+
+}  // namespace vnx::logger

@@ -1,0 +1,133 @@
+// An install of a new test cut short by a crash is finished or undone at the
+// next start, so a .CFG is never left paired with another recording's data.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <filesystem>
+#include <string>
+
+#include "core/common/atomic_file.h"
+#include "core/logger/install_journal.h"
+
+namespace fs = std::filesystem;
+using namespace vnx::logger;
+
+namespace {
+
+std::string read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void write(const fs::path& p, const std::string& bytes) {
+  ASSERT_TRUE(vnx::common::writeFileAtomic(p, bytes));
+}
+
+// Where the install stopped.
+enum class Stop { BeforeBackups, AfterDatRenamed, AfterBothRenamed, AfterCfgSaved };
+
+class InstallJournal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("vnx-journal-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path at(const std::string& name) const { return dir / name; }
+
+  // Replays the steps of an install up to `stop`, as the real one orders them.
+  void crash(bool earlierTest, Stop stop) {
+    if (earlierTest) {
+      write(at("Session.DAT"), "old dat");
+      write(at("Session.LAP"), "old lap");
+      write(at("Session.CFG"), "old cfg");
+    }
+    write(at(".~dl-Session.DAT"), "new dat");
+    write(at(".~dl-Session.LAP"), "new lap");
+    ASSERT_EQ(beginInstall(at("Session.CFG")), "");
+    if (stop == Stop::BeforeBackups) return age();
+    if (earlierTest)
+      for (const char* ext : {".DAT", ".LAP"})
+        fs::create_hard_link(at(std::string("Session") + ext), at(std::string(".~bk-Session") + ext));
+    fs::rename(at(".~dl-Session.DAT"), at("Session.DAT"));
+    if (stop == Stop::AfterDatRenamed) return age();
+    fs::rename(at(".~dl-Session.LAP"), at("Session.LAP"));
+    if (stop == Stop::AfterBothRenamed) return age();
+    write(at("Session.CFG"), "new cfg");
+    age();
+  }
+  // The marker of a crashed process is older than a running install's.
+  void age() {
+    fs::last_write_time(at(".~in-Session"),
+                        fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  }
+  std::string state() const {
+    std::string out;
+    for (const char* name : {"Session.DAT", "Session.LAP", "Session.CFG", ".~dl-Session.DAT",
+                             ".~dl-Session.LAP"})
+      out += std::string(name) + "=" + (fs::exists(at(name)) ? read(at(name)) : "-") + " ";
+    for (const char* name : {".~bk-Session.DAT", ".~bk-Session.LAP", ".~in-Session"})
+      if (fs::exists(at(name))) out += std::string(name) + " left ";
+    return out;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(InstallJournal, ACrashIsUndoneUntilTheCfgIsSavedAndFinishedAfter) {
+  const std::string kOldTestBack =
+      "Session.DAT=old dat Session.LAP=old lap Session.CFG=old cfg ";
+  struct Case {
+    bool earlierTest;
+    Stop stop;
+    std::string expected;
+  } cases[] = {
+      {true, Stop::BeforeBackups,
+       kOldTestBack + ".~dl-Session.DAT=new dat .~dl-Session.LAP=new lap "},
+      {true, Stop::AfterDatRenamed,
+       kOldTestBack + ".~dl-Session.DAT=new dat .~dl-Session.LAP=new lap "},
+      {true, Stop::AfterBothRenamed,
+       kOldTestBack + ".~dl-Session.DAT=new dat .~dl-Session.LAP=new lap "},
+      {true, Stop::AfterCfgSaved,
+       "Session.DAT=new dat Session.LAP=new lap Session.CFG=new cfg .~dl-Session.DAT=- "
+       ".~dl-Session.LAP=- "},
+      // A test that did not exist before leaves no visible half of one.
+      {false, Stop::AfterBothRenamed,
+       "Session.DAT=- Session.LAP=- Session.CFG=- .~dl-Session.DAT=new dat "
+       ".~dl-Session.LAP=new lap "},
+      {false, Stop::AfterCfgSaved,
+       "Session.DAT=new dat Session.LAP=new lap Session.CFG=new cfg .~dl-Session.DAT=- "
+       ".~dl-Session.LAP=- "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.stop) + 10 * c.earlierTest);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    crash(c.earlierTest, c.stop);
+    EXPECT_EQ(recoverInterruptedInstalls(dir), std::vector<std::string>{"Session"});
+    EXPECT_EQ(state(), c.expected);
+  }
+}
+
+TEST_F(InstallJournal, AnInstallRunningInAnotherProcessIsLeftAlone) {
+  crash(true, Stop::AfterBothRenamed);
+  fs::last_write_time(at(".~in-Session"), fs::file_time_type::clock::now());
+  EXPECT_TRUE(recoverInterruptedInstalls(dir).empty());
+  EXPECT_TRUE(fs::exists(at(".~bk-Session.DAT")));
+  EXPECT_EQ(read(at("Session.DAT")), "new dat");
+}
+
+TEST_F(InstallJournal, BackupsThatOutlivedAFinishedInstallGo) {
+  write(at("Session.DAT"), "dat");
+  fs::create_hard_link(at("Session.DAT"), at(".~bk-Session.DAT"));
+  EXPECT_TRUE(recoverInterruptedInstalls(dir).empty());
+  EXPECT_FALSE(fs::exists(at(".~bk-Session.DAT")));
+  EXPECT_EQ(read(at("Session.DAT")), "dat");
+}
+
+}  // namespace
