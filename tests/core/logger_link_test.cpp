@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <tuple>
 
 #include "core/logger/download_decode.h"
 #include "core/logger/logger_box.h"
@@ -272,15 +273,17 @@ TEST(LoggerDecode, SamplesAsTheBoxSendsThem) {
   EXPECT_FALSE(parsePreamble1("garbage"));
 }
 
-// An internal thermocouple sampled 8 times slower than the box's other channels
-// stands for 8 / divisor samples of the recording per value.
+// Internal thermocouples share one input: a value stands for 8 / count samples
+// of the recording, the factor that makes the channel as long as its group.
 TEST(LoggerDecode, SlowThermocoupleFillsTheSamplesItStandsFor) {
   const auto tc = parsePreamble2("16000000,8,40000,8,8,ANALOG_A/D EGT CYL #1", false);
   const auto plain = parsePreamble2("16000000,8,40000,8,8,ANALOG_A/D OIL", false);
   ASSERT_TRUE(tc && plain);
-  for (auto [divisor, factor] : {std::pair{1, 8}, {2, 4}, {4, 2}, {8, 1}, {3, 1}, {0, 1}})
-    EXPECT_EQ(thermocoupleRepeat(*tc, divisor), factor) << divisor;
-  EXPECT_EQ(thermocoupleRepeat(*plain, 1), 1);  // only thermocouples are slowed down
+  // samples, group samples -> factor (each channel lost its first sample)
+  for (auto [n, group, factor] : {std::tuple{100u, 799u, 8}, {200u, 799u, 4}, {400u, 799u, 2},
+                                  {100u, 800u, 8}, {100u, 500u, 1}, {800u, 799u, 1}, {0u, 799u, 1}})
+    EXPECT_EQ(thermocoupleRepeat(*tc, n, group), factor) << n << " " << group;
+  EXPECT_EQ(thermocoupleRepeat(*plain, 100, 799), 1);  // only thermocouples are slowed down
 
   std::vector<std::int16_t> v{10, 20, 30};
   repeatSamples(v, 4, 13);  // the group is 13 samples long: the last value is held

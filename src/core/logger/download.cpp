@@ -233,7 +233,7 @@ bool Downloader::secondGeneration(const std::filesystem::path& dat) {
   rec.firmware = id_.versionText();
   rec.notice = kNotice;
   int fetched = 0;
-  std::int64_t rpmDivisor = 0;
+  const reduction::SlotRecording* rpmReference = nullptr;
   // RPM slots 1..5.
   const auto rpmMask = mask(0xE2, 1);
   if (!rpmMask)
@@ -246,8 +246,8 @@ bool Downloader::secondGeneration(const std::filesystem::path& dat) {
     if (!f.ok) return false;
     rec.rpm[static_cast<std::size_t>(k)] = {std::move(f.samples), f.pre2.freq(), f.pre2.clock(),
                                             static_cast<float>(ppr)};
-    // RPM channels 2..5 run at the box's general rate divisor; channel 1 may not.
-    if (k > 0 || rpmDivisor == 0) rpmDivisor = f.pre2.n[4];
+    // RPM channels 2..5 run at the box's general rate; channel 1 may not.
+    if (k > 0 || !rpmReference) rpmReference = &rec.rpm[static_cast<std::size_t>(k)];
     ++fetched;
   }
   // Analog slots 1..19 or 20.
@@ -258,32 +258,30 @@ bool Downloader::secondGeneration(const std::filesystem::path& dat) {
   const std::uint32_t analogMask = *lowMask | (*highMask << 8);
   std::vector<std::pair<std::size_t, Preamble2>> slowThermocouples;
   std::optional<std::size_t> ordinaryAnalog;  // the group's rate and length for thermocouples
-  std::int64_t divisor = rpmDivisor;
   for (int k = 0; k < seg.analogChannels; ++k) {
     const int row = 6 + k;
     if (!wantChannel(row, (analogMask >> k) & 1)) continue;
     Fetched f = fetch2(static_cast<std::uint8_t>(0xB0 + k), row, ChannelKind::Analog, 0, 0);
     if (!f.ok) return false;
     const auto slot = static_cast<std::size_t>(k);
-    if (f.pre2.thermocouple && f.pre2.n[4] == 8) {
+    if (f.pre2.thermocouple && f.pre2.n[4] == 8)
       slowThermocouples.emplace_back(slot, f.pre2);
-    } else if (!ordinaryAnalog) {
+    else if (!ordinaryAnalog)
       ordinaryAnalog = slot;
-      divisor = f.pre2.n[4];
-    }
     rec.analog[slot] = {std::move(f.samples), f.pre2.freq(), f.pre2.clock(), 0};
     ++fetched;
   }
-  // Internal thermocouples are sampled 8 times slower than the other channels; the
-  // analog group shares one rate and length, so each value is repeated to fill the
-  // samples it stands for.
+  // The analog group shares one rate and length: a slow thermocouple's values
+  // are repeated over the samples each stands for.
+  const reduction::SlotRecording* group =
+      ordinaryAnalog ? &rec.analog[*ordinaryAnalog] : rpmReference;
   for (const auto& [slot, pre] : slowThermocouples) {
-    const int factor = thermocoupleRepeat(pre, divisor);
-    if (factor == 1) continue;
     auto& tc = rec.analog[slot];
-    repeatSamples(tc.samples, factor,
-                  ordinaryAnalog ? rec.analog[*ordinaryAnalog].samples.size() : 0);
-    tc.freq = static_cast<std::int32_t>(pre.n[1] * pre.n[2] * divisor);
+    const int factor = group ? thermocoupleRepeat(pre, tc.samples.size(), group->samples.size()) : 1;
+    if (factor == 1) continue;
+    repeatSamples(tc.samples, factor, group->samples.size());
+    tc.freq = group->freq;
+    tc.clock = group->clock;
   }
   // Switches in analog slots 21..24.
   const auto switchMask = mask(0xE5, 1);

@@ -73,9 +73,15 @@ std::optional<Preamble2> parsePreamble2(std::string_view text, bool firstRow) {
   return p;
 }
 
-int thermocoupleRepeat(const Preamble2& p, std::int64_t divisor) {
-  if (!p.thermocouple || p.n[4] != 8) return 1;
-  return divisor == 1 || divisor == 2 || divisor == 4 ? static_cast<int>(8 / divisor) : 1;
+int thermocoupleRepeat(const Preamble2& p, std::size_t samples, std::size_t groupSamples) {
+  if (!p.thermocouple || p.n[4] != 8 || samples == 0) return 1;
+  for (const std::size_t factor : {8u, 4u, 2u}) {
+    const std::size_t filled = samples * factor;
+    // Each channel loses its first sample, so the lengths differ by less than a factor.
+    if (filled + factor > groupSamples && filled < groupSamples + factor)
+      return static_cast<int>(factor);
+  }
+  return 1;
 }
 
 void repeatSamples(std::vector<std::int16_t>& samples, int factor, std::size_t length) {

@@ -28,10 +28,12 @@ struct Preamble2 {
 // (a zero divisor, a clock or rate outside 32 bits).
 std::optional<Preamble2> parsePreamble2(std::string_view text, bool firstRow);
 
-// A thermocouple channel recorded with a rate divisor N4 of 8 while the box's
-// other channels use `divisor` (1, 2 or 4) holds one value for every 8 / divisor
-// samples of the recording. The factor to repeat its values by; 1 otherwise.
-int thermocoupleRepeat(const Preamble2& p, std::int64_t divisor);
+// Internal thermocouples share one input: a channel whose preamble has N4 = 8
+// holds one value for every 8 / count samples of the recording (count = 1, 2
+// or 4 thermocouples). The box does not say how many share it, so the factor
+// (8, 4 or 2) is the one that makes the channel as long as the other channels
+// of its group; 1 when none does.
+int thermocoupleRepeat(const Preamble2& p, std::size_t samples, std::size_t groupSamples);
 // Repeats each value `factor` times, then makes the channel `length` samples
 // long (the last value held, or the tail cut) so that it lines up with the
 // other channels of its group; length 0 keeps whatever the repetition gives.
