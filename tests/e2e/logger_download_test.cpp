@@ -316,6 +316,47 @@ TEST_F(LoggerDownload, UmbraxIIIsNotDownloadedOverTheLine) {
   EXPECT_TRUE(leftovers().empty());
 }
 
+// Internal thermocouples sharing one input arrive one value per 8 / count
+// samples; each value is repeated over the samples it stands for, so the
+// channel keeps the length and rate of its group.
+TEST_F(LoggerDownload, SlowThermocouplesKeepTheirGroupsLengthAndRate) {
+  // Long enough that a thermocouple's first packet holds the 80 bytes a channel starts with.
+  vnx::make_example::ExampleOptions o;
+  vnx::make_example::familyFromName("varnix2", o.family);
+  o.seed = 7;
+  o.rate = 10;
+  o.minutes = 0.6;
+  o.laps = -1;
+  const auto made = vnx::make_example::writeExampleTest(dir_ / "src" / "Thermo.CFG", o);
+  ASSERT_TRUE(made.ok) << made.error;
+  const fs::path src = made.cfg;
+  const std::string bytes = readAll(fs::path(src).replace_extension(".DAT"));
+  const auto h = vnx::reduction::readDatHeaderBytes(bytes, src);
+  int slot = 0;
+  while (slot < 20 && h.header2.analog[static_cast<std::size_t>(slot)].strt == 0) ++slot;
+  ASSERT_LT(slot, 20) << "the example records no analog channel";
+  const auto recorded = slotSamples(bytes, h.header2.analog[static_cast<std::size_t>(slot)]);
+  for (const int count : {1, 4}) {
+    SCOPED_TRACE(count);
+    SimulatedLogger sim("varnix2", 38400, src, dir_, {}, 1,
+                        {"--thermo8", std::to_string(count) + ":" + std::to_string(6 + slot)});
+    ASSERT_TRUE(sim.ready());
+    const fs::path out = dir_ / "out" / ("TC" + std::to_string(count) + ".CFG");
+    const BoundedRun run = download(sim, src, out);
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string got = readAll(fs::path(out).replace_extension(".DAT"));
+    const auto hg = vnx::reduction::readDatHeaderBytes(got, out);
+    const auto& tc = hg.header2.analog[static_cast<std::size_t>(slot)];
+    EXPECT_EQ(tc.freq, h.header2.analog[static_cast<std::size_t>(slot)].freq);
+    const auto values = slotSamples(got, tc);
+    ASSERT_EQ(values.size(), recorded.size());
+    const std::size_t step = static_cast<std::size_t>(8 / count);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      ASSERT_EQ(values[i], recorded[i / step * step]) << "sample " << i;
+  }
+}
+
 TEST_F(LoggerDownload, RefusesToOverwriteAnExistingTestUnlessAsked) {
   const fs::path src = recording("varnix3ch", false);
   const fs::path out = dir_ / "out" / "Kept.CFG";

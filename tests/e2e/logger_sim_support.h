@@ -78,7 +78,7 @@ class SimulatedLogger {
  public:
   SimulatedLogger(const std::string& family, int baud, const std::filesystem::path& cfg,
                   const std::filesystem::path& folder, const std::vector<std::string>& faults = {},
-                  int segments = 1)
+                  int segments = 1, const std::vector<std::string>& options = {})
       : link_(folder / "ttyVNX"), stats_(folder / "sim-stats.txt") {
     std::vector<std::string> words{VNX_SIM_BIN,    "--family",           family,
                                    "--baud",       std::to_string(baud), "--load",
@@ -89,6 +89,7 @@ class SimulatedLogger {
       words.push_back("--fault");
       words.push_back(f);
     }
+    words.insert(words.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

@@ -10,12 +10,14 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "../core/fake_prompts.h"
 #include "core/shell/app_state.h"
 #include "core/store/spec_file.h"
 #include "platform/serial_port.h"
+#include "ui/logger/frm_check_com_port.h"
 #include "ui/logger/frm_read_com_port.h"
 
 namespace fs = std::filesystem;
@@ -145,6 +147,25 @@ class DownloadScreenTest : public QObject {
                                       prompts, vnx::store::SpecFileKind::Test, false, false)
                  .failed);
     QCOMPARE(QString::fromStdString(reread.specs[2]), QStringLiteral("1"));
+  }
+
+  // Check RPMs shows the box's own tach line until Cancel, on the specs' port
+  // as ports.txt maps it.
+  void checkRpmsShowsTheBoxsTachLine() {
+    {
+      std::ofstream ports(root_ / "pf" / "ports.txt");
+      ports << link_.string() << "\n";
+    }
+    state_->specs[2] = std::to_string(0);  // port 1
+    prompts_.defaultAnswer = vnx::common::Answer::Ok;  // "Cycle power to the Varnix II. ..."
+    vnx::ui::frmCheckComPort screen(*state_, prompts_);
+    auto* report = screen.findChild<QLabel*>(QStringLiteral("lblReport"));
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("cmdCheckRpms")),
+                      Qt::LeftButton);
+    QVERIFY(prompts_.wasShown("Cycle power to the Varnix II."));
+    QTRY_VERIFY_WITH_TIMEOUT(report->text().count(QLatin1Char('\t')) >= 3, 10000);
+    QVERIFY(report->text().startsWith(QStringLiteral("Tach 2   3    4    5\n")));
+    screen.reject();
   }
 
   void abortLeavesNoTestBehind() {

@@ -1,6 +1,7 @@
 // varnix-logger-sim: a data logger on a pseudo-terminal. It answers as the
-// second-generation box or a first-generation 3- or 4-channel box would, at
-// the speed of a real serial line, and can misbehave on request.
+// second-generation box, a first-generation 3- or 4-channel box or the
+// Umbrax II would, at the speed of a real serial line, and can misbehave on
+// request. Downloads are served here; the live side is in live_*.cpp.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -22,19 +24,24 @@
 #include <vector>
 
 #include "box_recording.h"
+#include "live.h"
+#include "sim_line.h"
 
 namespace {
 
-volatile sig_atomic_t gStop = 0;
-void onSignal(int) {
-  gStop = 1;
-}
+using sim::Clock;
+using sim::Faults;
+using sim::gStop;
+using sim::Line;
 
-using Clock = std::chrono::steady_clock;
+void onSignal(int) {
+  sim::gStop = 1;
+}
 
 const char* kHelp =
     "usage: varnix-logger-sim --family varnix2|varnix3ch|varnix4ch|umbrax2 --baud 9600|38400\n"
     "         --load TEST.CFG [--segments N] --link PATH [--stats FILE] [--fault SPEC]...\n"
+    "         [--thermo8 COUNT:ROW[,ROW]...]\n"
     "Serves the recording of TEST.CFG on a pseudo-terminal; PATH becomes a symbolic link to\n"
     "its slave side. Prints \"ready PATH\" once serving; stops on SIGTERM or SIGINT.\n"
     "Nothing is answered until the program has put the line in raw mode.\n"
@@ -49,132 +56,20 @@ const char* kHelp =
     "  short-channel    the first channel holds only 40 bytes\n"
     "  byte-count[:N]   the first channel's byte count says N (default 808464432)\n"
     "  menu             the box starts in its text menu\n"
-    "  busy             the first identification is answered with SYN bytes\n";
-
-struct Faults {
-  int checksumPacket = 0, checksumTimes = 1;
-  bool silence = false;
-  int garbagePacket = 0;
-  int stallPacket = 0;
-  int synPacket = 0, synCount = 100;
-  int model = -1;
-  int unplugPacket = 0;
-  bool shortChannel = false;
-  std::optional<std::uint32_t> byteCount;
-  bool menu = false;
-  bool busy = false;
-};
-
-std::vector<std::string> split(const std::string& s) {
-  std::vector<std::string> out(1);
-  for (char c : s) {
-    if (c == ':')
-      out.emplace_back();
-    else
-      out.back() += c;
-  }
-  return out;
-}
-
-bool parseFault(const std::string& spec, Faults& f) {
-  const auto p = split(spec);
-  auto num = [&](std::size_t i, long long def) {
-    return i < p.size() ? std::atoll(p[i].c_str()) : def;
-  };
-  const std::string& n = p[0];
-  if (n == "checksum") {
-    f.checksumPacket = static_cast<int>(num(1, 1));
-    f.checksumTimes = static_cast<int>(num(2, 1));
-  } else if (n == "silence")
-    f.silence = true;
-  else if (n == "garbage")
-    f.garbagePacket = static_cast<int>(num(1, 1));
-  else if (n == "stall")
-    f.stallPacket = static_cast<int>(num(1, 1));
-  else if (n == "syn-burst") {
-    f.synPacket = static_cast<int>(num(1, 1));
-    f.synCount = static_cast<int>(num(2, 100));
-  } else if (n == "model")
-    f.model = static_cast<int>(num(1, 99));
-  else if (n == "unplug")
-    f.unplugPacket = static_cast<int>(num(1, 1));
-  else if (n == "short-channel")
-    f.shortChannel = true;
-  else if (n == "byte-count")
-    f.byteCount = static_cast<std::uint32_t>(num(1, 808464432));
-  else if (n == "menu")
-    f.menu = true;
-  else if (n == "busy")
-    f.busy = true;
-  else
-    return false;
-  return true;
-}
-
-class Line {
- public:
-  int master = -1;
-  int slave = -1;
-  int baud = 9600;
-  long long sent = 0, received = 0;
-  bool gone = false;
-  Clock::time_point due = Clock::now();
-
-  bool raw() const {
-    termios t{};
-    if (tcgetattr(slave, &t) != 0) return false;
-    return !(t.c_lflag & (ICANON | ECHO | ISIG)) && !(t.c_oflag & OPOST) &&
-           !(t.c_iflag & (ICRNL | IXON | ISTRIP));
-  }
-  // One byte from the program within ms, or -1. Bytes sent before raw mode are dropped.
-  int get(int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-      if (gone || gStop) return -1;
-      pollfd p{master, POLLIN, 0};
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-      if (poll(&p, 1, static_cast<int>(std::max<long long>(0, std::min<long long>(left, 50)))) >
-              0 &&
-          (p.revents & POLLIN)) {
-        unsigned char c = 0;
-        if (::read(master, &c, 1) == 1) {
-          if (!raw()) continue;
-          ++received;
-          return c;
-        }
-      }
-      if (Clock::now() >= end) return -1;
-    }
-  }
-  // Writes at the line's speed: ten bit times per byte.
-  void put(const std::string& bytes) {
-    if (gone) return;
-    const auto byteTime = std::chrono::nanoseconds(10'000'000'000LL / baud);
-    const auto now = Clock::now();
-    if (due < now) due = now;
-    std::size_t i = 0;
-    while (i < bytes.size() && !gStop) {
-      const auto t = Clock::now();
-      std::size_t ready = 0;
-      while (i + ready < bytes.size() && due + byteTime * static_cast<long long>(ready) <= t)
-        ++ready;
-      if (ready == 0) {
-        std::this_thread::sleep_until(due);
-        continue;
-      }
-      const ssize_t n = ::write(master, bytes.data() + i, ready);
-      if (n <= 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        continue;
-      }
-      i += static_cast<std::size_t>(n);
-      sent += n;
-      due += byteTime * static_cast<long long>(n);
-    }
-    std::this_thread::sleep_until(due);
-  }
-};
+    "  busy             the first identification is answered with SYN bytes\n"
+    "  setup-mode       a first-generation box starts in setup mode\n"
+    "Live readings: a Varnix II live frame (EFh) counts as a packet: checksum:K:N sends\n"
+    "frame K bad N times (the repeated requests get the same frame), garbage:K puts the\n"
+    "stray bytes before it, unplug:K unplugs at it.\n"
+    "Umbrax II (frames of the RCRA stream counted from 1 over the whole session):\n"
+    "  silence          never answer\n"
+    "  garbage[:K]      20 stray bytes before frame K (default 1)\n"
+    "  unplug:K         the line goes away at frame K\n"
+    "  drop:K[:N]       frame K loses N bytes after its counter (default 1)\n"
+    "  unknown[:N]      the first N commands are answered \"Unknown\" (default 1)\n"
+    "--thermo8 COUNT:ROWS  the analog rows ROWS (6..25) are thermocouples of a box with\n"
+    "                   COUNT (1, 2 or 4) of them: their preamble has N4 = 8 and they hold\n"
+    "                   one value per 8 / COUNT samples.\n";
 
 struct Box {
   Line& line;
@@ -188,6 +83,8 @@ struct Box {
   bool inMenu = false;
   bool busyDone = false;
   bool firstChannelDone = false;
+  int thermoCount = 0;            // --thermo8: thermocouples the box shares its slots among
+  std::array<bool, 31> thermo{};  // channels served as thermocouples
 
   bool second() const { return family == "varnix2"; }
 
@@ -276,6 +173,7 @@ struct Box {
                        : index < 25 ? "ANALOG_A/D"
                        : index < 29 ? "SWITCH"
                                     : "Timer";
+    if (thermoCount > 0 && thermo[static_cast<std::size_t>(index)]) return thermocouple(c, index);
     const std::string pre = std::to_string(c.clock) + "," + std::to_string(n1) + "," +
                             std::to_string(n2) + "," + std::to_string(n3) + ",1," + type;
     std::string data;
@@ -308,6 +206,24 @@ struct Box {
       const double period = std::nearbyint(k / v);
       data += be16(period > 65533 ? 0xFFFF : static_cast<std::uint16_t>(std::max(1.0, period)));
     }
+    transfer(pre, data);
+  }
+
+  // A thermocouple sampled once per 8 / count samples: N4 = 8, and N1·N2·N4
+  // still gives the period of the samples the program makes by repeating.
+  void thermocouple(const sim::BoxChannel& c, int index) {
+    std::int64_t n1 = c.freq % 64 == 0 ? 8 : 1;
+    const std::int64_t n3 = 64 / n1;
+    const std::int64_t n2 = std::max<std::int64_t>(1, std::llround(c.freq / (8.0 * n1)));
+    int ordinal = 0;
+    for (int k = 5; k <= index; ++k) ordinal += thermo[static_cast<std::size_t>(k)] ? 1 : 0;
+    const std::string pre = std::to_string(c.clock) + "," + std::to_string(n1) + "," +
+                            std::to_string(n2) + "," + std::to_string(n3) +
+                            ",8,ANALOG_A/D EGT CYL #" + std::to_string(ordinal);
+    const std::size_t step = static_cast<std::size_t>(8 / thermoCount);
+    std::string data = be16(0);
+    for (std::size_t i = 0; i < c.samples.size(); i += step)
+      data += be16(static_cast<std::uint16_t>(c.samples[i]));
     transfer(pre, data);
   }
 
@@ -370,18 +286,26 @@ struct Box {
     return id;
   }
 
+  // Before a segment is chosen (live readings) the box reports its configuration.
   std::uint32_t maskOf(int from, int count) {
     std::uint32_t m = 0;
-    if (chosenSegment != segments) return 0;
+    if (chosenSegment != 0 && chosenSegment != segments) return 0;
     for (int k = 0; k < count; ++k)
       if (rec.channels[static_cast<std::size_t>(from + k)].present) m |= 1u << k;
     return m;
   }
 
   void serve() {
+    if (family == "umbrax2") return sim::serveUmbrax(line, rec, faults);
+    sim::Varnix2Live live2(line, rec, faults, packetNumber);
+    sim::TachDebug tach(line, rec);
+    sim::FirstGenLive live1(line, rec, family == "varnix4ch" ? 4 : 3, faults.setupMode);
+    const sim::SendPacket send = [this](const std::string& data) { return packet(data); };
     while (!gStop && !line.gone) {
       const int b = line.get(200);
-      if (b < 0 || faults.silence || family == "umbrax2") continue;
+      if (b < 0 || faults.silence) continue;
+      if (!inMenu && second() && (live2.handle(b, send) || tach.handle(b))) continue;
+      if (!inMenu && !second() && live1.handle(b, recording)) continue;
       if (inMenu) {
         if (b == 'Q') {
           inMenu = false;
@@ -471,12 +395,34 @@ struct Box {
   }
 };
 
+// COUNT:ROW[,ROW]...: channel rows 6..25 are the analog channels 5..24.
+bool parseThermo(const std::string& text, int& count, std::array<bool, 31>& rows) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  count = std::atoi(text.substr(0, colon).c_str());
+  if (count != 1 && count != 2 && count != 4) return false;
+  std::size_t at = colon + 1;
+  bool any = false;
+  while (at <= text.size()) {
+    auto end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    const int row = std::atoi(text.substr(at, end - at).c_str());
+    if (row < 6 || row > 25) return false;
+    rows[static_cast<std::size_t>(row - 1)] = true;
+    any = true;
+    at = end + 1;
+  }
+  return any;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string family, load, link, stats;
   int baud = 9600, segments = 1;
   Faults faults;
+  int thermoCount = 0;
+  std::array<bool, 31> thermo{};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -501,7 +447,12 @@ int main(int argc, char** argv) {
       link = value();
     else if (a == "--stats")
       stats = value();
-    else if (a == "--fault") {
+    else if (a == "--thermo8") {
+      if (!parseThermo(value(), thermoCount, thermo)) {
+        std::cerr << "varnix-logger-sim: --thermo8 needs COUNT:ROW[,ROW]... (1, 2 or 4; 6..25)\n";
+        return 2;
+      }
+    } else if (a == "--fault") {
       const std::string spec = value();
       if (!parseFault(spec, faults)) {
         std::cerr << "varnix-logger-sim: unknown fault " << spec << "\n";
@@ -549,6 +500,8 @@ int main(int argc, char** argv) {
   std::cout << "ready " << link << std::endl;
   Box box{line, std::move(rec), family, faults, segments};
   box.inMenu = false;
+  box.thermoCount = thermoCount;
+  box.thermo = thermo;
   box.serve();
   if (line.gone) {
     // Unplugged: the device disappears.
