@@ -123,6 +123,27 @@ const std::vector<Command>& commands() {
        "  --yes                  answer Yes to the erase question\n"
        "  --json                 print one JSON object\n",
        runLogger},
+      {"live",
+       "live --port DEVICE [--baud B] [--specs FROM.CFG] [--frames N] [--filter L] [--rate N] [--json] | "
+       "live --port DEVICE --record SECONDS --out TEST.CFG [--replace] [--specs FROM.CFG]",
+       "current readings of a logger, or an Umbrax II recording into a new test",
+       "Starts live readings on DEVICE for the logger family of the specs and prints one line per\n"
+       "reading: used channel rows as ROW=VALUE pairs in the screen's formats, or one JSON object\n"
+       "per line. With --record (Umbrax II) the program records the box's stream for SECONDS and\n"
+       "writes the new test like download does: nothing is written on failure. A link failure\n"
+       "prints the reason and exits 1. Ctrl+C aborts.\n\n"
+       "  --port DEVICE          the serial device\n"
+       "  --baud B               9600 or 38400 (default: the fast-link preference)\n"
+       "  --specs FROM.CFG       the test whose specs are used (default: the master specs)\n"
+       "  --frames N             readings to print (default 10)\n"
+       "  --filter L             analog filtering 0 none .. 3 heavy (default 0)\n"
+       "  --rate N               readings per second, 1..10 (default 10)\n"
+       "  --json                 one JSON object per reading\n"
+       "  --record SECONDS       record the stream of an Umbrax II\n"
+       "  --out TEST.CFG         the new test of --record\n"
+       "  --replace              an existing test of that name may be replaced\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runLive},
       {"graph",
        "graph TEST.CFG --type NAME [--type NAME ...] [--lap N|all|\"1,3\"] "
        "[--x time|distance|rpm|speed] [--histogram] [--size WxH] (--png FILE | --pdf FILE) [--json]",

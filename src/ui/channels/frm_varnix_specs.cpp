@@ -21,6 +21,7 @@
 #include "core/common/number_text.h"
 #include "core/store/spec_table.h"
 #include "ui/calcmenus/frm_calc_data.h"
+#include "ui/logger/frm_live.h"
 #include "ui/text_codec.h"
 
 namespace vnx::ui {
@@ -137,7 +138,9 @@ void frmVarnixSpecs::buildMenus(QMenuBar* bar) {
 
   QAction* readings = bar->addAction(QStringLiteral("Current Readings"));
   readings->setObjectName(QStringLiteral("mnuCurrentReadings"));
-  readings->setEnabled(false);
+  // Live readings use the specs as they stand on this screen.
+  connect(readings, &QAction::triggered, this,
+          [this] { runCurrentReadings(this, state_, prompts_, session_.specs()); });
   QMenu* weather = bar->addMenu(QStringLiteral("Weather Station Cal."));
   weatherCal_ = weather->menuAction();
   weatherCal_->setObjectName(QStringLiteral("mnuWeatherCal"));

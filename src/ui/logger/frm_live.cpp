@@ -1,0 +1,340 @@
+#include "ui/logger/frm_live.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/channels/channel_pprs.h"
+#include "core/channels/logger_types.h"
+#include "core/logger/new_test.h"
+#include "core/logger/ports.h"
+#include "core/store/spec_file.h"
+#include "platform/serial_port.h"
+#include "ui/logger/live_gauges.h"
+#include "ui/shell/qt_prompts.h"
+
+namespace vnx::ui {
+
+namespace {
+constexpr int kPrefTextCorrections = 20;  // corrections written in the sensor texts count
+constexpr int kPrefDivideByTwoIpu = 33;
+constexpr const char* kTitle = "Current Readings";
+}  // namespace
+
+frmLive::frmLive(shell::AppState& state, common::Prompts& prompts, logger::BytePort& port,
+                 channels::LoggerSpecs specs, std::vector<std::string> devices, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      prompts_(prompts),
+      specs_(std::move(specs)),
+      devices_(std::move(devices)),
+      session_(port, clock_, prompts, *this) {
+  setObjectName(QStringLiteral("frmLive"));
+  setWindowTitle(QString::fromLatin1(kTitle));
+  family_ = logger::liveFamilyOf(specs_.type());
+  // A slot with no channel of its own shows rows 1..4 on 0..6000.
+  for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].row = static_cast<int>(i) + 1;
+
+  auto* layout = new QVBoxLayout(this);
+  auto* bar = new QMenuBar(this);
+  layout->setMenuBar(bar);
+  buildMenus(bar);
+
+  auto* top = new QHBoxLayout;
+  for (std::size_t i = 0; i < dials_.size(); ++i) {
+    dials_[i] = new DialGauge(this);
+    dials_[i]->setObjectName(QStringLiteral("dialGauge%1").arg(i + 1));
+    top->addWidget(dials_[i], 1);
+  }
+  auto* side = new QVBoxLayout;
+  for (std::size_t i = 0; i < bars_.size(); ++i) {
+    bars_[i] = new BarGauge(this);
+    bars_[i]->setObjectName(QStringLiteral("barGauge%1").arg(i + 1));
+    side->addWidget(bars_[i]);
+  }
+  side->addWidget(buildRecordingPanel());
+  side->addWidget(buildSetupPanel());
+  side->addStretch();
+  top->addLayout(side, 1);
+  layout->addLayout(top, 1);
+
+  auto* numbersBox = new QWidget(this);
+  numbersBox->setObjectName(QStringLiteral("numbers"));
+  numbers_ = new QGridLayout(numbersBox);
+  numbers_->setHorizontalSpacing(12);
+  layout->addWidget(numbersBox);
+
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("lblStatus"));
+  status_->setFrameShape(QFrame::StyledPanel);
+  status_->setTextFormat(Qt::PlainText);
+  layout->addWidget(status_);
+
+  startTimer_ = new QTimer(this);
+  startTimer_->setSingleShot(true);
+  connect(startTimer_, &QTimer::timeout, this, &frmLive::startReadings);
+  cycleTimer_ = new QTimer(this);
+  cycleTimer_->setSingleShot(true);
+  cycleTimer_->setTimerType(Qt::PreciseTimer);
+  connect(cycleTimer_, &QTimer::timeout, this, &frmLive::runCycle);
+
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const QString low = QString::number(slots_[i].low), high = QString::number(slots_[i].high);
+    if (i < 2) {
+      dials_[i]->setScale(low, high);
+      dials_[i]->setScaleAngles(kDialLowAngle, kDialHighAngle);
+      dials_[i]->setReading(kDialLowAngle, QStringLiteral("n/a"));
+    } else {
+      bars_[i - 2]->setScale(low, high);
+      bars_[i - 2]->setReading(0, QStringLiteral("n/a"));
+    }
+  }
+  updateCommands();
+  resize(820, 640);
+}
+
+frmLive::~frmLive() {
+  session_.stop();
+}
+
+void frmLive::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Readings start a moment after the screen is up, so it is drawn first.
+  if (!started_) {
+    started_ = true;
+    startTimer_->start(startDelay_);
+  }
+}
+
+bool frmLive::abortRequested() {
+  // The reply wait lets menus and buttons act between its polls; closing
+  // waits for the wait to end instead of aborting the exchange.
+  QCoreApplication::processEvents();
+  return false;
+}
+
+void frmLive::afterCycle(std::function<void()> action) {
+  if (inCycle_)
+    pending_.push_back(std::move(action));
+  else
+    action();
+}
+
+void frmLive::startReadings() {
+  if (inCycle_ || closing_ || session_.running()) return;
+  logger::LiveSetup setup;
+  setup.specs = specs_;
+  setup.pprs =
+      channels::GetChannelPPRs(specs_.channels, state_.prefs.prefs[kPrefDivideByTwoIpu] != 0);
+  setup.devices = devices_;
+  const logger::LinkSettings link = logger::linkSettingsOf(state_);
+  setup.baud = link.baud;
+  setup.handshakeLines = link.handshakeLines;
+  setup.fixedPort = link.fixedPort;
+  setup.textCorrections = state_.prefs.prefs[kPrefTextCorrections] != 0;
+  setup.filterLevel = filterLevel_;
+  setup.updateRate = updateRate_;
+  setup.programFolder = state_.programFolder;  // the link logs, when asked for
+  inCycle_ = true;
+  const logger::LiveStart start = session_.start(setup);
+  inCycle_ = false;
+  if (!start.ok) {
+    if (!start.aborted && !start.error.empty()) {
+      status_->setText(QString::fromLatin1(start.error.c_str()));
+      prompts_.message(kTitle, start.error, common::Icon::Warning);
+    }
+    pending_.clear();
+    closePending_ = false;
+    done(QDialog::Rejected);
+    return;
+  }
+  // Demo readings chosen before a restart carry on.
+  if (mnuDemo_->isChecked()) session_.setDemo(true);
+  updateCommands();
+  last_ = logger::LiveReading{};
+  last_.indicators = session_.indicators();
+  last_.setup = session_.setupPanel();
+  showIndicators(last_);
+  const auto pending = std::exchange(pending_, {});
+  for (const auto& action : pending) action();
+  if (closePending_) {
+    done(QDialog::Rejected);
+    return;
+  }
+  cycleClock_.start();
+  scheduleNext();
+}
+
+void frmLive::scheduleNext() {
+  if (closing_ || !session_.running()) return;
+  const int period = 1000 / std::max(1, updateRate_);
+  const int rest = period - static_cast<int>(cycleClock_.elapsed());
+  cycleTimer_->start(std::clamp(rest, 0, 1000));
+}
+
+void frmLive::runCycle() {
+  if (inCycle_ || closing_ || !session_.running()) return;
+  cycleClock_.start();
+  inCycle_ = true;
+  logger::LiveReading reading = session_.cycle();
+  inCycle_ = false;
+  last_ = std::move(reading);
+  showReading(last_);
+  if (last_.reassignPort) reassignPort(*last_.reassignPort);
+  const auto pending = std::exchange(pending_, {});
+  for (const auto& action : pending) action();
+  if (last_.ended) {
+    endReadings(last_.aborted ? std::string() : last_.error);
+    if (!stoppedByFocus_) done(QDialog::Accepted);
+    return;
+  }
+  if (closePending_) {
+    done(QDialog::Rejected);
+    return;
+  }
+  scheduleNext();
+}
+
+void frmLive::endReadings(const std::string& error) {
+  cycleTimer_->stop();
+  startTimer_->stop();
+  session_.stop();
+  if (!error.empty()) {
+    status_->setText(QString::fromLatin1(error.c_str()));
+    prompts_.message(kTitle, error, common::Icon::Warning);
+  }
+  completeRecording();
+  updateCommands();
+}
+
+void frmLive::completeRecording() {
+  if (!session_.hasRecording()) return;
+  const logger::LiveRecording recording = session_.takeRecording();
+  for (;;) {
+    common::FileDialogRequest request;
+    request.title = "Name of the New Test";
+    request.filter = "Config Files (*.cfg)|*.cfg";
+    request.startFolder = (state_.programFolder / "vnxdata").string();
+    request.save = true;
+    const auto chosen = prompts_.pickFile(request);
+    if (!chosen || chosen->empty()) {
+      // The frames exist only in memory: leaving them is a choice, not a slip.
+      if (prompts_.ask("Keep the Recording?",
+                       "The data recorded by the program will be lost.  Do you want to keep it "
+                       "as a new test?",
+                       common::Buttons::YesNo, common::Icon::Question) == common::Answer::Yes)
+        continue;
+      return;
+    }
+    std::filesystem::path cfg = *chosen;
+    if (cfg.extension().empty()) cfg += ".CFG";
+    const shell::AppState before = state_;
+    const logger::NewTestResult result =
+        logger::completeProgramSideTest(state_, recording, cfg, true, prompts_, *this);
+    if (result.ok) {
+      newTest_ = true;
+      return;
+    }
+    state_ = before;  // a failed conversion leaves the current test as it was
+    if (result.aborted || result.cancelled) return;
+    if (!result.error.empty()) prompts_.message(kTitle, result.error, common::Icon::Warning);
+  }
+}
+
+void frmLive::done(int result) {
+  if (inCycle_) {
+    closePending_ = true;
+    return;
+  }
+  if (!closing_) {
+    closing_ = true;
+    endReadings({});
+  }
+  QDialog::done(result);
+}
+
+void frmLive::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || closing_) return;
+  if (isActiveWindow()) {
+    // Back from another window: readings that stopped for it start again.
+    if (stoppedByFocus_ && !inCycle_ && !session_.running()) {
+      stoppedByFocus_ = false;
+      status_->clear();
+      startTimer_->start(startDelay_);
+    }
+    return;
+  }
+  // Decided once the new window is active: our own questions do not count.
+  QTimer::singleShot(0, this, &frmLive::stopOnFocusLoss);
+}
+
+void frmLive::stopOnFocusLoss() {
+  if (closing_ || isActiveWindow() || QtPrompts::dialogOpen()) return;
+  if (QWidget* active = QApplication::activeWindow()) {
+    if (isAncestorOf(active) || active->isModal()) return;
+  }
+  if (!session_.running() && !inCycle_ && !startTimer_->isActive()) return;
+  afterCycle([this] {
+    if (closing_ || isActiveWindow() || (!session_.running() && !startTimer_->isActive())) return;
+    stoppedByFocus_ = true;
+    endReadings({});
+    status_->setText(QStringLiteral("Readings stopped while another window is in use."));
+  });
+}
+
+void frmLive::reassignPort(int port) {
+  specs_.fields[2] = std::to_string(port - 1);
+  state_.specs[2] = specs_.fields[2];
+  if (state_.testLoaded && !state_.CurrentTestPath.empty())
+    store::SaveSpecFile(state_, store::SaveMode::OwnFile, {}, prompts_);
+}
+
+void frmLive::raiseRequest(logger::LiveRequest request) {
+  if (!session_.running()) return;
+  session_.request(request);
+}
+
+void frmLive::toggleRecording() {
+  // The same button starts and stops: start while the box is not recording.
+  const bool idle = last_.indicators.recordingText.find("No") != std::string::npos;
+  raiseRequest(idle ? logger::LiveRequest::Start : logger::LiveRequest::Stop);
+}
+
+void frmLive::setFilter(int level) {
+  filterLevel_ = std::clamp(level, 0, 3);
+  afterCycle([this] { session_.setFilterLevel(filterLevel_); });
+}
+
+void frmLive::askUpdateRate() {
+  for (;;) {
+    const auto text = prompts_.input("Screen Updates/Second", logger::updateRatePrompt(),
+                                     std::to_string(updateRate_));
+    if (!text) return;
+    if (const auto rate = logger::parseUpdateRate(*text)) {
+      updateRate_ = *rate;
+      afterCycle([this] { session_.setUpdateRate(updateRate_); });
+      updateCommands();
+      return;
+    }
+    prompts_.message("Screen Updates/Second", logger::kUpdateRateRefusal, common::Icon::Warning);
+  }
+}
+
+bool runCurrentReadings(QWidget* parent, shell::AppState& state, common::Prompts& prompts,
+                        std::optional<channels::LoggerSpecs> specs) {
+  platform::SerialPort serial;
+  frmLive screen(state, prompts, serial, specs ? *specs : channels::loggerSpecsOf(state),
+                 logger::portDevices(state.programFolder), parent);
+  screen.exec();
+  return screen.newTestCreated();
+}
+
+}  // namespace vnx::ui
