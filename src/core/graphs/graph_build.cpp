@@ -117,6 +117,7 @@ GraphModel buildGraph(const std::vector<GraphTest>& tests, const GraphSpec& spec
     lapsPerTest.push_back(spec.runChoice == 0 ? 1 : static_cast<int>(lapsOf(t.lapList).size()));
   const CurveLimits limits = curveLimits(static_cast<int>(drawn.size()), lapsPerTest);
   g.typesDrawn = limits.typesDrawn;
+  g.testsDrawn.assign(tests.size(), false);
   drawn.resize(static_cast<std::size_t>(g.typesDrawn));
   if (tests.empty() || g.typesDrawn == 0) {
     g.messages.emplace_back(tests.empty() ? std::string(kNoTestsPicked)
@@ -138,6 +139,7 @@ GraphModel buildGraph(const std::vector<GraphTest>& tests, const GraphSpec& spec
     }
     for (int run : runs) {
       if (curveIndex >= limits.curvesPerType) break;
+      g.testsDrawn[t] = true;
       g.testLabels.push_back(run == 0 ? tests[t].label
                                       : tests[t].label + "  Lap " + std::to_string(run));
       for (std::size_t k = 0; k < drawn.size(); ++k) {

@@ -58,7 +58,53 @@ void GraphMenuHooks::setUp(cm::CalcMenu& menu) {
   if (cm::rowChoice(menu, 1) < 0) cm::setRowChoice(menu, 1, 0);
 }
 
+std::string askLapList(common::Prompts& prompts, std::string_view verb, int lapCount,
+                       std::string_view current) {
+  const std::string v(verb);
+  const std::string question = "Enter the run #s to be " + v +
+                               "ed, separated by a comma (up to 4 max).  For example, to " + v +
+                               " runs 1 and 3, enter:" + std::string(common::kLineBreak) + "\n" +
+                               std::string(common::kLineBreak) + "\n    1, 3";
+  const auto answer = prompts.input("Enter Run #s", question, current);
+  if (!answer || answer->empty()) return {};
+  const auto parsed = parseLapListAnswer(*answer, lapCount);
+  if (parsed.tooMany) prompts.message("Enter Run #s", kTooManyLaps);
+  return parsed.list;
+}
+
+void applyPickedLaps(cm::CalcMenu& menu, std::string_view list) {
+  auto* row = menu.row(3);
+  if (!row || list.empty()) return;
+  std::erase_if(row->items, [](const std::string& item) {
+    return item.rfind("All ", 0) != 0 && item.rfind("Just ", 0) != 0;
+  });
+  if (list.find(',') != std::string_view::npos) {
+    row->items.push_back("Laps " + std::string(list));
+    cm::setRowChoice(menu, 3, static_cast<int>(row->items.size()) - 1);
+    return;
+  }
+  const long long k = std::llround(common::leadingNumber(list));
+  if (k >= 0 && k < static_cast<long long>(row->items.size()))
+    cm::setRowChoice(menu, 3, static_cast<int>(k));
+}
+
+bool GraphMenuHooks::pickRuns(const cm::CalcMenu& menu, common::Prompts& prompts) {
+  // The list row 3 shows now is what the entry proposes.
+  std::string current = spec_.lapList;
+  const std::string text = cm::rowChoiceText(menu, 3);
+  if (text.rfind("Laps ", 0) == 0)
+    current = std::string(common::trimBlanks(text.substr(5)));
+  else if (text.rfind("Just", 0) == 0)
+    current = std::to_string(cm::rowChoice(menu, 3));
+  picked_ = askLapList(prompts, "Graph", std::max(1, lapCount_), current);
+  return !picked_.empty();
+}
+
 void GraphMenuHooks::recalculate(cm::CalcMenu& menu) {
+  if (!picked_.empty()) {
+    applyPickedLaps(menu, picked_);
+    picked_.clear();
+  }
   std::string notes = "Data Selected to Graph (8 types max):\r\n";
   int shown = 0;
   for (const auto& item : menu.list)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/calcmenus/calc_menu.h"
+#include "core/common/prompts.h"
 #include "core/graphs/graph_spec.h"
 
 namespace vnx::graphs {
@@ -21,12 +22,30 @@ class GraphMenuHooks : public calcmenus::CalcMenuHooks {
   void recalculate(calcmenus::CalcMenu& menu) override;
   bool apply(calcmenus::CalcMenu& menu, common::Prompts& prompts) override;
 
+  // "Pick" beside row 3: the run-number entry over the laps in row 3 now.
+  // The list it gives enters row 3 at the menu's next recalculation (the
+  // window recalculates on any change); false when nothing was picked.
+  bool pickRuns(const calcmenus::CalcMenu& menu, common::Prompts& prompts);
+
  private:
   GraphSpec& spec_;
   int lapCount_;
+  std::string picked_;
   std::vector<DataTypeEntry> types_;
   std::function<void()> makeGraph_;
 };
+
+// The run-number entry: an input box titled "Enter Run #s" asking for the runs
+// to be verb-ed, the current list proposed. Returns the accepted list (see
+// parseLapListAnswer), empty when cancelled or nothing was accepted; more
+// than five pieces are refused with kTooManyLaps first.
+std::string askLapList(common::Prompts& prompts, std::string_view verb, int lapCount,
+                       std::string_view current);
+
+// Row 3 after the run-number entry gave list (not empty): only the "All " and
+// "Just " choices stay; several laps add and select "Laps " + list, a single
+// lap k selects choice k.
+void applyPickedLaps(calcmenus::CalcMenu& menu, std::string_view list);
 
 inline constexpr std::string_view kRpmOfAllData =
     "You can NOT select to graph All Data for an RPM or MPH Graph.  That's because whenever a "

@@ -24,6 +24,9 @@ struct GraphSpec {
   long histStart = 0, histEnd = 10000;
   bool autoScale = true;
   double xMax = 0, xMin = 0, yMax = 0, yMin = 0;
+  // The scale dialog's boxes: x max, x min, y max, y min for RPM, time and
+  // distance graphs in turn (0 = not given).
+  std::array<double, 12> scaleBoxes{};
   std::array<bool, kSelectedFlags> selected{};  // by list position, index 0 = position 1
   std::string formatName;
 

@@ -45,6 +45,7 @@ FrmGraphx::FrmGraphx(std::vector<GraphSource> tests, GraphSpec spec,
       types_(std::move(types)),
       prompts_(prompts) {
   setObjectName(QStringLiteral("frmGraphx"));
+  for (auto& source : sources_) source.id = nextSourceId_++;
   const QString name =
       sources_.empty() ? QString()
                        : QString::fromStdString(sources_.front().test->path().filename().string());
@@ -82,192 +83,12 @@ FrmGraphx::FrmGraphx(std::vector<GraphSource> tests, GraphSpec spec,
                  p->x());
   });
   connect(legend_, &GraphLegend::itemClicked, this, [this](int item) { onLegendClicked(item); });
+  connect(legend_, &GraphLegend::zoneClicked, this, [this](int zone) { onCursorZone(zone); });
   resize(1100, 720);
   rebuild();
 }
 
 FrmGraphx::~FrmGraphx() = default;
-
-void FrmGraphx::buildMenus() {
-  QMenuBar* bar = menuBar();
-  bar->addAction(tr("Back"), this, &QWidget::close);
-  QMenu* file = bar->addMenu(tr("&File"));
-  file->addAction(tr("Exit"), this, &QWidget::close);
-
-  QMenu* format = bar->addMenu(tr("F&ormat"));
-  formatAction_ =
-      format->addAction(tr("Save/Open/Edit Current Format"), this, [this] { openFormatPanel(); });
-  formatAction_->setShortcut(QKeySequence(Qt::Key_F3));
-  formatAction_->setEnabled(false);
-  QMenu* mult = format->addMenu(tr("Data Multipliers"));
-  mult->addAction(tr("Let Program Pick (easiest)"), this, [this] { setAutoMultipliers(true); });
-  mult->addAction(tr("No Multipliers"), this, [this] { setAutoMultipliers(false); });
-  QMenu* line = format->addMenu(tr("Line Style"));
-  line->addAction(tr("Thin Lines"), this, [this] {
-    auto s = style_;
-    s.thickness = 1;
-    setStyle(s);
-  });
-  QMenu* thick = line->addMenu(tr("Thick Lines"));
-  for (auto [text, width] : {std::pair{"Thick", 2}, {"Thicker", 4}, {"Thickest", 6}})
-    thick->addAction(tr(text), this, [this, w = width] {
-      auto s = style_;
-      s.thickness = w;
-      setStyle(s);
-    });
-  QMenu* grid = format->addMenu(tr("Grid Style"));
-  for (auto [text, g] : {std::pair{"Standard Grid", GridStyle::Standard},
-                         {"Fine Grid", GridStyle::Fine},
-                         {"No Grid", GridStyle::None}})
-    grid->addAction(tr(text), this, [this, g = g] {
-      auto s = style_;
-      s.grid = g;
-      setStyle(s);
-    });
-  QMenu* back = format->addMenu(tr("Back Color"));
-  for (auto [text, c] : {std::pair{"Black", 0}, {"Grey", 7}, {"White", 15}})
-    back->addAction(tr(text), this, [this, c = c] {
-      cursorOff();
-      auto s = style_;
-      s.background = c;
-      setStyle(s);
-    });
-
-  QMenu* view = bar->addMenu(tr("&View"));
-  view->addAction(tr("Full View"), this, [this] { fullView(); });
-  view->addAction(tr("Specify Scales (axes)"), this, [this] { openScaleDialog(); });
-  view->addSeparator();
-  view->addAction(tr("Show Adjusted Timing"), this, [this] { showAdjustedTiming(true); });
-  view->addAction(tr("Show Original Timing"), this, [this] { showAdjustedTiming(false); });
-  view->addAction(tr("Reset Timing to Original Timing"), this, [this] { resetTiming(); });
-  QMenu* size = view->addMenu(tr("Timing Shift Size"));
-  for (auto [text, v] : {std::pair{".001 Seconds", 0.001},
-                         {".01 Seconds", 0.01},
-                         {".1 Seconds", 0.1},
-                         {"1.0 Seconds", 1.0}})
-    size->addAction(tr(text), this, [this, v = v] { timing_.shiftSize = v; });
-  view->addSeparator();
-  cursorAction_ = view->addAction(tr("Turn Cursor On"), this, [this] {
-    if (cursorOn_)
-      cursorOff();
-    else
-      cursorOn(false);
-  });
-  view->addAction(tr("Zoom"), this, [this] {
-    cursorOff();
-    if (!zoomExplained_) {
-      zoomExplained_ = true;
-      prompts_.message(
-          "Instructions for Zooming                    ",
-          "After you click off this message, the graph will be drawn to the last 'Zoomed' scale "
-          "used.\r\n\r\nMove the mouse to upper left corner of an area you want to zoom in on.  "
-          "Hold down the left mouse button while dragging the mouse to the lower right corner of "
-          "the area to be zoomed.  Then release the mouse button to zoom in on this area.\r\n\r\n"
-          "If the zoomed area is too small, click on View and then on Full View.  Then click and "
-          "drag the mouse to define the new area to zoom in on.  Zooming is possible most any "
-          "time the vertical Cursor line is not on the graph.\r\n\r\nThis message is displayed "
-          "only once for each new program session.");
-    }
-    if (spec_.xMax > spec_.xMin && spec_.yMax > spec_.yMin)
-      setManualScales(spec_.xMin, spec_.xMax, spec_.yMin, spec_.yMax);
-  });
-  const auto normal = bar->actions();
-  normalMenus_.assign(normal.begin(), normal.end());
-
-  // Keep-section mode has its own bar.
-  keepActions_.push_back(
-      bar->addAction(tr("OK (keep this section)"), this, [this] { keepSectionAndClose(); }));
-  keepActions_.push_back(bar->addAction(tr("Cancel"), this, [this] {
-    closeConfirmed_ = true;
-    close();
-  }));
-  keepActions_.push_back(bar->addAction(tr("Erase Outline"), this, [this] { eraseOutline(); }));
-  for (QAction* a : keepActions_) a->setVisible(false);
-
-  // Help belongs to both bars: the graph's topic, or keep-section's.
-  helpAction_ = bar->addAction(tr("Help"), this, [this] {
-    if (!helpFolder_.empty()) ui::ShowHelp(helpFolder_, keepMode_ ? 801 : 800, 0, this);
-  });
-  helpAction_->setShortcut(QKeySequence(Qt::Key_F1));
-  helpAction_->setEnabled(false);
-}
-
-void FrmGraphx::buildToolbar() {
-  toolbar_ = addToolBar(tr("Graph"));
-  toolbar_->setObjectName(QStringLiteral("graphToolbar"));
-  auto add = [this](const QString& text, const char* tip, auto slot) {
-    QAction* a = toolbar_->addAction(text);
-    a->setToolTip(QString::fromLatin1(tip));
-    connect(a, &QAction::triggered, this, slot);
-    return a;
-  };
-  auto shift = [] { return (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0; };
-  auto steps = [this, shift](int px, int py, int zx, int zy) {
-    const int k = shift() ? 4 : 1;
-    stepScales({px * k, py * k, zx * k, zy * k, false});
-  };
-  timeActions_.push_back(add(QStringLiteral("◀T"),
-                             "Time Align.  Move test highlighted in Legend to left.",
-                             [this, shift] { shiftTiming(-1, shift()); }));
-  timeActions_.push_back(add(QStringLiteral("T▶"),
-                             "Time Align.  Move test highlighted in Legend to right.",
-                             [this, shift] { shiftTiming(1, shift()); }));
-  add(QStringLiteral("|"), "Display cursor to find values on graph lines.", [this] {
-    if (cursorOn_)
-      prompts_.message(kTitle, "The cursor is already turned On");
-    else
-      cursorOn(false);
-  });
-  add(QStringLiteral("×"), "Turn Off cursor.", [this] {
-    if (!cursorOn_)
-      prompts_.message(kTitle, "The cursor is already turned Off");
-    else
-      cursorOff();
-  });
-  add(QStringLiteral("◀"), "Move cursor to left.  Hold down <Shift> key to move faster.",
-      [this, shift] { stepCursor(0, -1, shift()); });
-  add(QStringLiteral("▶"), "Move cursor to right.  Hold down <Shift> key to move faster.",
-      [this, shift] { stepCursor(0, 1, shift()); });
-  add(QStringLiteral("←"), "Change graph scales to move graphed data to the left.",
-      [steps] { steps(1, 0, 0, 0); });
-  add(QStringLiteral("→"), "Change graph scales to move graphed data to the right.",
-      [steps] { steps(-1, 0, 0, 0); });
-  add(QStringLiteral("↑"), "Change graph scales to move graphed data to the up.",
-      [steps] { steps(0, -1, 0, 0); });
-  add(QStringLiteral("↓"), "Change graph scales to move graphed data to the down.",
-      [steps] { steps(0, 1, 0, 0); });
-  add(QStringLiteral("↔-"), "Shrink graph (zoom out) in horizontal direction.",
-      [steps] { steps(0, 0, 1, 0); });
-  add(QStringLiteral("↔+"), "Enlarge graph (zoom in) in horizontal direction.",
-      [steps] { steps(0, 0, -1, 0); });
-  add(QStringLiteral("↕-"), "Shrink graph (zoom out) in vertical direction.",
-      [steps] { steps(0, 0, 0, 1); });
-  add(QStringLiteral("↕+"), "Enlarge graph (zoom in) in vertical direction.",
-      [steps] { steps(0, 0, 0, -1); });
-  add(QStringLiteral("Full"), "Let program autoscale graph to fill screen.",
-      [this] { fullView(); });
-  add(QStringLiteral("Scales"), "Display menu to let you set scales manually.",
-      [this] { openScaleDialog(); });
-  dualOnly_.push_back(add(QStringLiteral("Max"),
-                          "Display the Maximum values between the Dual cursors.",
-                          [this] { showStatistic(StatKind::Maximum); }));
-  dualOnly_.push_back(add(QStringLiteral("Min"),
-                          "Display the Minimum values between the Dual cursors.",
-                          [this] { showStatistic(StatKind::Minimum); }));
-  add(QStringLiteral("||"), "Display dual cursors to bracket section of graph to be analyzed.",
-      [this] {
-        if (dual_)
-          prompts_.message(
-              kTitle,
-              "2 Cursors for Analyzing Data (average, max, min) are already being displayed");
-        else
-          cursorOn(true);
-      });
-  dualOnly_.push_back(add(QStringLiteral("Avg"),
-                          "Display the Average values between the Dual cursors.",
-                          [this] { showStatistic(StatKind::Average); }));
-  for (QAction* a : dualOnly_) a->setVisible(false);
-}
 
 void FrmGraphx::setHelpFolder(std::filesystem::path folder) {
   helpFolder_ = std::move(folder);
@@ -290,7 +111,7 @@ void FrmGraphx::rebuild() {
   std::vector<GraphTest> tests;
   for (std::size_t k = 0; k < sources_.size(); ++k) {
     if (!spec_.multiple && k > 0) break;
-    tests.push_back({static_cast<int>(k), sources_[k].test.get(), sources_[k].label,
+    tests.push_back({sources_[k].id, sources_[k].test.get(), sources_[k].label,
                      sources_[k].lapList.empty() ? spec_.lapList : sources_[k].lapList});
   }
   GraphOptions options;
@@ -301,6 +122,13 @@ void FrmGraphx::rebuild() {
   graph_ = buildGraph(tests, spec_, types_, options, cache_, prompts_);
   QApplication::restoreOverrideCursor();
   for (const auto& m : graph_.messages) prompts_.message(kTitle, m);
+  // Tests beyond the curve limits lose their history mark and leave the graph.
+  for (std::size_t k = graph_.testsDrawn.size(); k-- > 1;) {
+    if (graph_.testsDrawn[k] || sources_[k].historyRow <= 0) continue;
+    if (state_)
+      state_->settings.history[static_cast<std::size_t>(sources_[k].historyRow)].graphMark = 0;
+    sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(k));
+  }
   restyle();
 }
 
@@ -374,6 +202,7 @@ void FrmGraphx::updateLegend() {
         extras.highlightedSet = static_cast<int>(c / types);
     }
   }
+  legend_->setCursorZones(cursorOn_ && !keepMode_);
   legend_->setItems(legendItems(graph_, style_, extras), style_.background);
   if (cursorOn_) {
     chart_->setCursors(
@@ -382,13 +211,7 @@ void FrmGraphx::updateLegend() {
   } else {
     chart_->clearCursors();
   }
-  if (cursorAction_)
-    cursorAction_->setText(cursorOn_ ? tr("Turn Cursor Off") : tr("Turn Cursor On"));
-  for (QAction* a : dualOnly_) a->setVisible(dual_);
-  // Time alignment: overlaid tests against time or distance only.
-  const bool alignable =
-      spec_.multiple && !graph_.histogram && (spec_.xAxis == 1 || spec_.xAxis == 2);
-  for (QAction* a : timeActions_) a->setVisible(alignable);
+  updateMenus();
 }
 
 bool FrmGraphx::cursorOn(bool dual) {
@@ -555,23 +378,32 @@ void FrmGraphx::blinkCurve(int curve) {
 
 void FrmGraphx::onLegendClicked(int item) {
   if (keepMode_ || item < 0) return;
-  // Map the legend line back to its curve: test titles take a line each.
-  int curve = -1, line = 0;
-  for (std::size_t c = 0; c < graph_.curves.size(); ++c) {
-    if (graph_.curves[c].type == 0) ++line;
-    if (line == item) return;  // a test title
-    if (line++ == item) {
-      curve = static_cast<int>(c);
-      break;
-    }
+  // The legend's lines: each curve set's title, then its curves.
+  std::optional<std::size_t> curve;
+  int test = -1, line = 0;
+  for (std::size_t c = 0; c < graph_.curves.size() && test < 0; ++c) {
+    const auto& gc = graph_.curves[c];
+    if (gc.type == 0 && line++ == item) test = gc.test;
+    if (test < 0 && line++ == item) curve = c, test = gc.test;
   }
-  if (curve < 0) return;
-  if (timing_.adjustedShown) {
-    timing_.highlightedTest = graph_.curves[static_cast<std::size_t>(curve)].test;
-    return;
-  }
+  if (test < 0) return;  // below the items (the cursor's x)
   cursorOff();
-  blinkCurve(curve);
+  if (timing_.adjustedShown) {
+    timing_.highlightedTest = test;
+    updateLegend();
+  } else if (curve) {
+    blinkCurve(static_cast<int>(*curve));
+  }
+}
+
+void FrmGraphx::onCursorZone(int zone) {
+  if (!cursorOn_ || keepMode_) return;
+  const auto mods = QApplication::keyboardModifiers();
+  const int which = dual_ && (mods & Qt::ControlModifier) ? 1 : 0;
+  if (zone == 2)
+    cursorOff();
+  else
+    stepCursor(which, zone == 0 ? -1 : 1, (mods & Qt::ShiftModifier) != 0);
 }
 
 void FrmGraphx::closeEvent(QCloseEvent* event) {

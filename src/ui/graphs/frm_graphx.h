@@ -25,7 +25,9 @@ namespace vnx::graphs {
 struct GraphSource {
   std::unique_ptr<reduction::OutputTest> test;
   std::string label;
-  std::string lapList;
+  std::string lapList;  // empty: the GraphSpec's
+  int historyRow = 0;   // the history log row it was marked in (0: the current test)
+  int id = 0;           // the series cache's key, kept while the source lives
 };
 // Reads a test's specs into state and prepares it; nullopt after the
 // program's message when it cannot be drawn.
@@ -66,6 +68,27 @@ class FrmGraphx : public QMainWindow {
   void fullView();
   void stepScales(const ScaleSteps& steps);
   void setManualScales(double xMin, double xMax, double yMin, double yMax);
+
+  // The program's state: the history log, "Add Test" and the graph menu work
+  // on it (they stay off until it is set). Its current test is never replaced:
+  // other tests are read into copies of the state.
+  void setProgram(shell::AppState& state);
+
+  // Tests to draw: "Single Test" the current test only; "Multiple Tests" also
+  // the tests marked in the history log.
+  void setMultiple(bool on);
+  // The tests drawn or waiting to be, the current test first.
+  const std::vector<GraphSource>& sources() const { return sources_; }
+  // Reads the history log's marked tests again (a test that cannot be read
+  // loses its mark after a message) and redraws.
+  void reloadMarkedTests();
+  // "Add Test": the library's open screen; the test opened there joins the
+  // history log marked for the graph, and Multiple Tests mode draws it.
+  void addTest();
+  // "History Log": the history screen, where tests are marked; then redraws.
+  void openHistoryLog();
+  // "Graph Type": the graph menu on this graph's spec; "Make Graph" redraws here.
+  void openGraphType();
 
   // Where graph formats are kept (the format panel is disabled until set).
   void setFormatsFolder(std::filesystem::path folder);
@@ -121,6 +144,9 @@ class FrmGraphx : public QMainWindow {
   void onMoved(QPointF data, Qt::MouseButtons buttons);
   void onReleased(QPointF data);
   void onLegendClicked(int item);
+  void onCursorZone(int zone);
+  void enterAddedTest(shell::AppState& added);
+  void updateMenus();
   Window window() const;
   std::vector<CursorCurve> cursorCurves() const;
 
@@ -137,7 +163,14 @@ class FrmGraphx : public QMainWindow {
   chart::ChartWidget* chart_ = nullptr;
   GraphLegend* legend_ = nullptr;
   QToolBar* toolbar_ = nullptr;
-  std::vector<QAction*> dualOnly_, timeActions_;
+  std::vector<QAction*> dualOnly_, timeActions_, timeMenuActions_, programActions_;
+  std::vector<std::pair<QAction*, double>> shiftSizes_;
+  QAction* modeAction_ = nullptr;
+  QAction* graphTypeActions_[2] = {};
+  QAction* zoomAction_ = nullptr;
+  QAction* fullViewAction_ = nullptr;
+  shell::AppState* state_ = nullptr;
+  int nextSourceId_ = 0;
   QAction* cursorAction_ = nullptr;
   QAction* formatAction_ = nullptr;
   QAction* helpAction_ = nullptr;

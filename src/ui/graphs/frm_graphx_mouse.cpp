@@ -1,27 +1,18 @@
 // The graph screen's mouse work: drag-zoom, the keep-section outline, and the
 // scale dialog.
 
-#include <QButtonGroup>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
 #include "core/common/number_text.h"
+#include "ui/graphs/frm_graph_scales.h"
 #include "ui/graphs/frm_graphx.h"
 
 namespace vnx::graphs {
 
 namespace {
 constexpr std::string_view kTitle = "Varnix Analyzer";
-
-std::string plain(double v) {
-  return std::string(common::trimBlanks(common::numberText(v)));
-}
 }  // namespace
 
 void FrmGraphx::onPressed(QPointF, QPointF data) {
@@ -130,68 +121,26 @@ bool FrmGraphx::acceptSection() {
 
 void FrmGraphx::openScaleDialog() {
   cursorOff();
-  QDialog dialog(this);
-  dialog.setWindowTitle(tr("Graph Scales"));
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* autoOn = new QRadioButton(tr("Turn AutoScaling ON (computer picks scales)"), &dialog);
-  auto* autoOff = new QRadioButton(tr("Turn AutoScaling OFF (use specs given above)"), &dialog);
-  (spec_.autoScale ? autoOn : autoOff)->setChecked(true);
-  auto* form = new QFormLayout;
-  const QString unit = QString::fromStdString(xAxisTitle(spec_.xAxis, false));
-  QDoubleSpinBox* boxes[4];
-  const double values[4] = {graph_.x.scale.maximum, graph_.x.scale.minimum, graph_.y.scale.maximum,
-                            graph_.y.scale.minimum};
-  const QString captions[4] = {tr("Maximum X (%1)").arg(unit), tr("Minimum X (%1)").arg(unit),
-                               tr("Maximum Y"), tr("Minimum Y")};
-  for (int k = 0; k < 4; ++k) {
-    boxes[k] = new QDoubleSpinBox(&dialog);
-    boxes[k]->setRange(-1e9, 1e9);
-    boxes[k]->setDecimals(3);
-    boxes[k]->setValue(values[k]);
-    boxes[k]->setEnabled(!spec_.autoScale);
-    form->addRow(captions[k], boxes[k]);
-  }
-  connect(autoOff, &QRadioButton::toggled, &dialog, [&boxes](bool off) {
-    for (auto* b : boxes) b->setEnabled(off);
-  });
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  layout->addWidget(autoOn);
-  layout->addWidget(autoOff);
-  layout->addLayout(form);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-    if (autoOn->isChecked()) return dialog.accept();
-    // Least spans by x axis: RPM, time, distance.
-    const double xLeast = spec_.xAxis == 0 ? 500 : spec_.xAxis == 2 ? 10 : 1;
-    const double yLeast = spec_.xAxis == 1 ? 0.1 : 0.5;
-    const char* xText = spec_.xAxis == 0 ? "500 RPM" : spec_.xAxis == 2 ? "10 feet" : "1 second";
-    const char* yText = spec_.xAxis == 1 ? ".1 " : ".5 units of Y data";
-    auto check = [&](int hi, int lo, double least, const char* amount) {
-      if (boxes[hi]->value() - boxes[lo]->value() >= least) return true;
-      const std::string text = captions[hi].toStdString() + " = " + plain(boxes[hi]->value()) +
-                               "\r\n" + captions[lo].toStdString() + " = " +
-                               plain(boxes[lo]->value()) + "\r\n\r\n" + captions[hi].toStdString() +
-                               " must be at least " + amount + " greater than " +
-                               captions[lo].toStdString();
-      prompts_.message(kTitle, text);
-      return false;
-    };
-    if (check(0, 1, xLeast, xText) && check(2, 3, yLeast, yText)) dialog.accept();
-  });
+  const ScaleLimits shown{graph_.x.scale.maximum, graph_.x.scale.minimum, graph_.y.scale.maximum,
+                          graph_.y.scale.minimum};
+  // Saved sets live in the program folder, which the help pages also come from.
+  const std::filesystem::path scales = helpFolder_.empty() ? helpFolder_ : helpFolder_ / "Scales";
+  FrmGraphScales dialog(spec_, shown, scales, prompts_, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (autoOn->isChecked()) {
+  spec_.scaleBoxes = dialog.boxValues();
+  if (dialog.autoScale()) {
     fullView();
     return;
   }
+  const ScaleLimits typed = dialog.limits();
   spec_.autoScale = false;
-  spec_.xMax = boxes[0]->value();
-  spec_.xMin = boxes[1]->value();
-  spec_.yMax = boxes[2]->value();
-  spec_.yMin = boxes[3]->value();
-  ScaleSteps typed;
-  typed.typed = true;
-  if (const auto m = applyScales(graph_, spec_, typed); !m.empty()) prompts_.message(kTitle, m);
+  spec_.xMax = typed.xMax;
+  spec_.xMin = typed.xMin;
+  spec_.yMax = typed.yMax;
+  spec_.yMin = typed.yMin;
+  ScaleSteps steps;
+  steps.typed = true;
+  if (const auto m = applyScales(graph_, spec_, steps); !m.empty()) prompts_.message(kTitle, m);
   applyAxes();
 }
 

@@ -1,5 +1,8 @@
 #include "ui/graphs/graph_launch.h"
 
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QWidget>
 
 #include <cstdio>
@@ -65,10 +68,44 @@ std::vector<DataTypeEntry> graphDataTypes(const shell::AppState& state) {
   return buildDataTypeList(lines, channels);
 }
 
+ui::frmCalcData* openGraphMenu(QWidget* opener, const std::filesystem::path& programFolder,
+                               GraphSpec& spec, int lapCount, std::vector<DataTypeEntry> types,
+                               std::function<void()> makeGraph, common::Prompts& prompts) {
+  if (!common::findIgnoringCase(programFolder, "CALC/graph.CLC")) return nullptr;
+  auto hooks =
+      std::make_unique<GraphMenuHooks>(spec, lapCount, std::move(types), std::move(makeGraph));
+  GraphMenuHooks* graphHooks = hooks.get();  // owned by the menu from here on
+  ui::frmCalcData* menu = ui::openCalcMenu(opener, programFolder, calcmenus::CalcMenuType::Graph,
+                                           std::move(hooks), prompts);
+  QComboBox* runs = menu->rowList(3);
+  if (!runs) return menu;
+  // "Pick" at the right of the run choices.
+  auto* pick = new QPushButton(QObject::tr("Pick"), runs->parentWidget());
+  pick->setObjectName(QStringLiteral("btnPickRuns"));
+  const QRect at = runs->geometry();
+  // Narrow: the run choices keep most of their row.
+  const int width = pick->fontMetrics().horizontalAdvance(pick->text()) + 14;
+  pick->setGeometry(at.right() + 5, at.top(), width, at.height());
+  if (QWidget* frame = runs->parentWidget(); pick->geometry().right() >= frame->width()) {
+    // No room beside the list: the list gives up the space.
+    runs->setGeometry(at.adjusted(0, 0, -(width + 4), 0));
+    pick->move(at.right() - width + 1, at.top());
+  }
+  pick->show();
+  QObject::connect(pick, &QPushButton::clicked, menu, [menu, graphHooks, &prompts] {
+    if (!graphHooks->pickRuns(menu->menu(), prompts)) return;
+    // The window recalculates on a change of the data-type list; the picked
+    // laps enter row 3 in that recalculation.
+    if (auto* list = menu->findChild<QListWidget*>(QStringLiteral("dataTypeList")))
+      emit list->itemSelectionChanged();
+  });
+  return menu;
+}
+
 namespace {
 
 void showGraph(GraphSession* session, std::unique_ptr<reduction::OutputTest> test,
-               std::string label, const shell::AppState& state, common::Prompts& prompts,
+               std::string label, shell::AppState& state, common::Prompts& prompts,
                QWidget* parent) {
   std::vector<GraphSource> sources(1);
   sources[0].test = std::move(test);
@@ -77,6 +114,7 @@ void showGraph(GraphSession* session, std::unique_ptr<reduction::OutputTest> tes
       new FrmGraphx(std::move(sources), session->spec, graphDataTypes(state), prompts, parent);
   screen->setFormatsFolder(state.programFolder / "GraphFormats");
   screen->setHelpFolder(state.programFolder);
+  screen->setProgram(state);
   screen->setWindowFlag(Qt::Window);
   screen->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(screen, &FrmGraphx::closing, session,
@@ -98,16 +136,14 @@ void openGraphScreen(shell::AppState& state, common::Prompts& prompts, QWidget* 
   if (laps < 1) session->spec.runChoice = 0;
 
   // The graph menu first, when its definition is in the program folder.
-  if (common::findIgnoringCase(state.programFolder, "CALC/graph.CLC")) {
-    const shell::AppState* st = &state;
-    auto hooks = std::make_unique<GraphMenuHooks>(
-        session->spec, laps, graphDataTypes(state), [session, test, label, st, &prompts, parent] {
-          if (*test) showGraph(session, std::move(*test), label, *st, prompts, parent);
-        });
-    ui::openCalcMenu(parent, state.programFolder, calcmenus::CalcMenuType::Graph, std::move(hooks),
-                     prompts);
+  shell::AppState* st = &state;
+  if (openGraphMenu(
+          parent, state.programFolder, session->spec, laps, graphDataTypes(state),
+          [session, test, label, st, &prompts, parent] {
+            if (*test) showGraph(session, std::move(*test), label, *st, prompts, parent);
+          },
+          prompts))
     return;
-  }
   showGraph(session, std::move(*test), label, state, prompts, parent);
 }
 

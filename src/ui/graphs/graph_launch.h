@@ -2,6 +2,8 @@
 // Opening the graph screen on the current test from the main window, with the
 // GraphSpec kept for the rest of the session.
 
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "core/common/prompts.h"
@@ -9,6 +11,10 @@
 #include "core/shell/app_state.h"
 
 class QWidget;
+
+namespace vnx::ui {
+class frmCalcData;
+}
 
 namespace vnx::graphs {
 
@@ -19,6 +25,13 @@ std::vector<DataTypeEntry> graphDataTypes(const shell::AppState& state);
 
 // The GraphSpec kept with parent for the session (made on first use).
 GraphSpec& graphSessionSpec(QWidget* parent);
+
+// Opens the graph menu (calculation menu 1) over opener on spec, with the
+// "Pick" button beside its run choices; "Make Graph" writes spec and calls
+// makeGraph. nullptr when the definition CALC/graph.CLC is not in programFolder.
+ui::frmCalcData* openGraphMenu(QWidget* opener, const std::filesystem::path& programFolder,
+                               GraphSpec& spec, int lapCount, std::vector<DataTypeEntry> types,
+                               std::function<void()> makeGraph, common::Prompts& prompts);
 
 // Opens the graph menu (calculation menu 1) when its definition CALC/graph.CLC
 // is in the program folder, and its "Make Graph" the graph screen; without the

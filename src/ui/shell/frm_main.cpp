@@ -20,6 +20,7 @@
 #include "ui/channels/frm_varnix_specs.h"
 #include "core/shell/help_texts.h"
 #include "core/shell/main_screen.h"
+#include "core/graphs/graph_spec_store.h"
 #include "core/logger/install_journal.h"
 #include "core/store/library_folders.h"
 #include "core/store/test_dates.h"
@@ -27,6 +28,7 @@
 #include "platform/documents.h"
 #include "ui/help/frm_help.h"
 #include "ui/graphs/graph_launch.h"
+#include "ui/graphs/graph_trim.h"
 #include "ui/help/frm_message.h"
 #include "ui/logger/frm_check_com_port.h"
 #include "ui/logger/frm_read_com_port.h"
@@ -210,6 +212,8 @@ void frmMain::buildMenus() {
 
   // Open, Save As, the history log, the floppy/CD items and the search.
   wireLibraryMenu(this, state_, prompts_, [this] { Refresh(); });
+  // Delete Beginning or End of File, Edit Out 'Noise' Spikes.
+  graphs::wireEditDataMenu(this, state_, prompts_, [this] { Refresh(); });
 }
 
 void frmMain::buildCentre() {
@@ -301,6 +305,7 @@ void frmMain::setWindowCaption() {
 
 void frmMain::updateMenus() {
   if (auto* library = findChild<LibraryMenu*>()) library->update();
+  if (auto* editData = findChild<graphs::EditDataMenu*>()) editData->update();
   // Report needs a loaded test as well as its screen; it has no screen yet.
   mnuReport_->setEnabled(false);
   // These work on the current test.
@@ -334,6 +339,7 @@ void frmMain::firstActivation() {
   if (firstActivationStarted_) return;
   firstActivationStarted_ = true;
   shell::readSettingsAndPreferences(state_);
+  graphs::graphSessionSpec(this) = graphs::loadGraphSpec(state_, graphs::graphSessionSpec(this));
   // A new test whose install a crash cut short is finished or undone before any test opens.
   for (const std::string& customer : store::listCustomers(state_))
     logger::recoverInterruptedInstalls(store::customerFolder(state_, customer));
@@ -428,6 +434,10 @@ void frmMain::closeEvent(QCloseEvent* e) {
     return;
   }
   commitComments();
+  // The graph choices go with the settings that Exit writes.
+  if (const auto kept = graphs::saveGraphSpec(graphs::graphSessionSpec(this), state_); !kept)
+    prompts_.message("Graph", "The graph choices could not be kept: " + kept.error,
+                     common::Icon::Warning);
   if (!shell::Exit(state_, prompts_)) {
     e->ignore();
     return;
