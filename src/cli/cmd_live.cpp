@@ -188,6 +188,9 @@ int runLive(const std::vector<std::string>& words) {
     const double begun = clock.seconds();
     const logger::LiveReading r = session.cycle();
     if (r.ended) {
+      // The box's recording switch ends a recording run like the time limit:
+      // what was recorded becomes the test.
+      if (recording && !r.aborted && r.error.empty() && session.hasRecording()) break;
       error = r.aborted ? "aborted" : r.error.empty() ? "live readings ended" : r.error;
       break;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -214,13 +215,21 @@ TEST_F(LiveVarnixII, ACalibrationAverageStartsAgainWhenTheFirstTwoReadingsJump) 
   EXPECT_FALSE(session.readChannelAverage(6, 2).ok);
 }
 
+// A 19-channel box, or one whose count is out of range (reported, then taken
+// as 19), has no battery voltage: it is dropped from the frame.
 TEST_F(LiveVarnixII, BatteryVoltageIsDroppedFromTheFrameOfA19ChannelBox) {
-  analogChannels = 19;
-  analogHigh = std::string("\0\x08\0", 3);  // bit 19: row 25, the box's battery
-  ASSERT_TRUE(session.start(setup()).ok);
-  EXPECT_TRUE(prompts.wasShown("This version of Firmware does not support Battery Voltage."));
-  EXPECT_EQ(box.writesOf(b(0xEE) + b(0x01) + std::string(3, '\0')), 1);
-  EXPECT_TRUE(session.cycle().frame);  // the frame is as long as the box sends it
+  for (const int count : {19, 21}) {
+    SCOPED_TRACE(count);
+    analogChannels = count;
+    box.writes.clear();
+    prompts.asked.clear();
+    analogHigh = std::string("\0\x08\0", 3);  // bit 19: row 25, the box's battery
+    ASSERT_TRUE(session.start(setup()).ok);
+    EXPECT_TRUE(prompts.wasShown("This version of Firmware does not support Battery Voltage."));
+    EXPECT_EQ(prompts.wasShown("NumMaxAnalogChannels% = 21, but was set to 19."), count == 21);
+    EXPECT_EQ(box.writesOf(b(0xEE) + b(0x01) + std::string(3, '\0')), 1);
+    EXPECT_TRUE(session.cycle().frame);  // the frame is as long as the box sends it
+  }
 }
 
 TEST_F(LiveVarnixII, AStatusThatDiffersFromTheTableIsListed) {
@@ -282,6 +291,31 @@ TEST_F(LiveVarnixII, MovingToAnotherPortAsksOnceToKeepIt) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(session.status(),
             "Install 'Optical Isolator' for this screen to avoid possible computer damage.");
+}
+
+// Frames counted on a port the search has left do not count for the next:
+// the question waits for more than three frames on the port it names.
+TEST_F(LiveVarnixII, TheReassignQuestionCountsFramesOfThePortItNames) {
+  LiveSetup s = setup();
+  s.fixedPort = false;
+  s.devices = {"/dev/one", "/dev/two", "/dev/three"};
+  ASSERT_TRUE(session.start(s).ok);
+  const auto answering = box.respond;
+  box.respond = nullptr;
+  for (int i = 0; i < 3; ++i) session.cycle();
+  ASSERT_EQ(box.opened.back(), "/dev/two");
+  box.respond = answering;
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(session.cycle().frame);
+  box.respond = nullptr;
+  for (int i = 0; i < 3; ++i) session.cycle();
+  ASSERT_EQ(box.opened.back(), "/dev/three");
+  box.respond = answering;
+  prompts.answers.push_back(common::Answer::Yes);
+  for (int frame = 1; frame <= 4; ++frame) {
+    const LiveReading r = session.cycle();
+    ASSERT_TRUE(r.frame);
+    EXPECT_EQ(r.reassignPort, frame == 4 ? std::optional<int>(3) : std::nullopt) << frame;
+  }
 }
 
 TEST_F(LiveVarnixII, APortThatWillNotOpenSendsTheSearchOnUnlessItIsFixed) {
@@ -432,6 +466,9 @@ TEST_F(LiveUmbrax, CommandsAreCheckedThenTheStreamIsRead) {
   // 444,444.44 × 60 / 2 / 15000
   EXPECT_EQ(rowOf(r, 1).text, "889");
   EXPECT_DOUBLE_EQ(rowOf(r, 3).value, 2.5);
+  // Made-up readings are for a Varnix II: the stream goes on being read.
+  session.setDemo(true);
+  EXPECT_FALSE(session.demo());
 }
 
 TEST_F(LiveUmbrax, ASilentBoxIsAskedAboutThreeTimesThenGivenUp) {
@@ -470,12 +507,30 @@ TEST_F(LiveUmbrax, StartRecordsTheStreamAndStopEndsLiveReadings) {
     EXPECT_GE(rec.chunks[i].seconds, rec.chunks[i - 1].seconds);
 }
 
-TEST_F(LiveUmbrax, ARecordingKeepsAtMost32000Chunks) {
-  ASSERT_TRUE(session.start(setup()).ok);
-  session.request(LiveRequest::Start);
+// A full recording stops and says so, instead of showing "Recording: Yes"
+// while dropping the stream; neither the recording switch nor a later start
+// may throw it away.
+TEST_F(LiveUmbrax, ARecordingKeepsAtMost32000ChunksThenStopsAndSaysSo) {
+  LiveSetup s = setup();
+  s.specs.channels[3].sensor = "Recording Switch";
+  row3 = 3000;  // the switch is on throughout
+  ASSERT_TRUE(session.start(s).ok);
   LiveReading r;
-  for (int i = 0; i < 40000 && r.indicators.recordedChunks < 32000; ++i) r = session.cycle();
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(session.cycle().frame);  // readings go on
+  for (int i = 0; i < 8 && !r.indicators.recording; ++i) r = session.cycle();
+  ASSERT_TRUE(r.indicators.recording);
+  for (int i = 0; i < 40000 && r.indicators.recording; ++i) r = session.cycle();
+  EXPECT_EQ(r.indicators.recordingText, "Recording: No");
+  EXPECT_EQ(r.indicators.button, "F1");
+  EXPECT_EQ(std::count(r.messages.begin(), r.messages.end(), kRecordingFullText), 1);
+  const double full = clock.t;
+  while (clock.t - full < 6) EXPECT_TRUE(session.cycle().frame);  // readings go on
+  EXPECT_FALSE(session.recordingInProgress());
+  session.request(LiveRequest::Start);
+  r = session.cycle();
+  EXPECT_FALSE(r.indicators.recording);
+  int told = 0;
+  for (const auto& a : prompts.asked) told += a.text == kRecordingFullText;
+  EXPECT_EQ(told, 2);  // when it filled, and for the start asked by hand
   const LiveRecording rec = session.takeRecording();
   EXPECT_EQ(rec.chunks.size(), kMaxRecordedChunks);
   EXPECT_TRUE(rec.full);

@@ -178,6 +178,8 @@ class LiveScreenTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(isNumber(text(screen.get(), "lblValue1")), 30000);
     QVERIFY(visibleAction(screen.get(), "mnuStartRecording"));
     QVERIFY(!visibleAction(screen.get(), "mnuEraseMemory"));
+    // Made-up readings would stop the stream being read, and so recorded.
+    QVERIFY(!screen->findChild<QAction*>(QStringLiteral("mnuShowDemo"))->isVisible());
 
     QTest::keyClick(screen.get(), Qt::Key_F1);
     QTRY_COMPARE_WITH_TIMEOUT(text(screen.get(), "lblRecording"), QStringLiteral("Recording: Yes"),

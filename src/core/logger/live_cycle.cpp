@@ -129,6 +129,20 @@ void LiveSession::Impl::beginRecording() {
   indicators.button = "F2";
 }
 
+void LiveSession::Impl::recordingFull(LiveReading& r) {
+  // What is kept so far stays for the new test; the indicators must not claim
+  // a recording that no longer keeps anything.
+  recorded.full = true;
+  recording = false;
+  indicators.programRecording = false;
+  indicators.recording = false;
+  indicators.recordingText = "Recording: No";
+  indicators.recordLabel = "Start";
+  indicators.recordingLamp = 0;
+  indicators.button = "F1";
+  message("Recording Full", std::string(kRecordingFullText), &r);
+}
+
 void LiveSession::Impl::serveRequests(LiveReading& r) {
   if (!startRequested && actionRequested == 0) return;
   const bool start = startRequested;
@@ -141,7 +155,13 @@ void LiveSession::Impl::serveRequests(LiveReading& r) {
       endLive(r, {});
       return;
     }
-    if (start && !recording) beginRecording();
+    if (start && !recording) {
+      // A full recording waits for the new test; a fresh start would throw it away.
+      if (recorded.chunks.empty())
+        beginRecording();
+      else
+        message("Recording Full", std::string(kRecordingFullText), &r);
+    }
     return;
   }
   if (demo) return;
@@ -257,6 +277,7 @@ LiveSession::Impl::Read LiveSession::Impl::readVarnixII(LiveReading& r) {
 LiveSession::Impl::Read LiveSession::Impl::readUmbraxII(LiveReading& r) {
   std::size_t seen = 0;
   std::optional<std::vector<int>> values;
+  bool full = false;
   const auto reply = link.collectUntil(
       [&](const std::string& t) {
         if (t.size() > seen) {
@@ -266,7 +287,9 @@ LiveSession::Impl::Read LiveSession::Impl::readUmbraxII(LiveReading& r) {
             if (recorded.chunks.size() < kMaxRecordedChunks)
               recorded.chunks.push_back({link.now() - recordStarted, chunk});
             else
-              recorded.full = true;
+              full = true;
+            // The user is told after the wait, so a message cannot stall it.
+            if (full) recording = false;
           }
           finder.add(chunk);
           if (auto v = finder.take()) values = std::move(v);
@@ -274,12 +297,14 @@ LiveSession::Impl::Read LiveSession::Impl::readUmbraxII(LiveReading& r) {
         return values.has_value();
       },
       2.0);
+  recorded.full = recorded.full || full;
   if (!reply) {
     r.aborted = true;
     endLive(r, "aborted");
     return Read::Ended;
   }
   lastText = *reply;
+  if (full) recordingFull(r);
   indicators.recordedChunks = static_cast<int>(recorded.chunks.size());
   if (!values) return Read::TimedOut;
   for (std::size_t i = 0; i < values->size() && i < umbraxRows.size(); ++i)
@@ -408,6 +433,8 @@ void LiveSession::Impl::onTimeOut(LiveReading& r) {
 bool LiveSession::Impl::moveToNextPort(std::string& error, bool currentFailed) {
   std::array<bool, 5> failedLow{};  // ports 1..4 that would not open
   if (currentFailed && currentPort <= 4) failedLow[static_cast<std::size_t>(currentPort)] = true;
+  // Good frames count for the port they came from.
+  goodOnPort = 0;
   for (;;) {
     currentPort = currentPort % kMaxPortNumber + 1;
     attempt = 0;
@@ -488,7 +515,8 @@ void LiveSession::Impl::recordingSwitch(const LiveReading& r) {
       std::all_of(switchValues.begin(), switchValues.end(), [](double v) { return v < 5; });
   // Only a change of state is a request: a switch that is off when live
   // readings begin must not end them.
-  if (high && !recording) {
+  // A full recording is not restarted: it waits for the new test.
+  if (high && !recording && !recorded.full) {
     startRequested = true;
     switchQuietUntil = now + kSwitchQuiet;
   } else if (low && recording) {

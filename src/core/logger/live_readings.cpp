@@ -261,6 +261,9 @@ int LiveSession::updateRate() const {
 }
 
 void LiveSession::setDemo(bool on) {
+  // Only a Varnix II is offered made-up readings: an Umbrax II streams by
+  // itself, and a recording of it in demo mode would keep nothing.
+  if (on && impl_->family != LiveFamily::VarnixII) return;
   impl_->demo = on;
   impl_->demoReadings = DemoReadings{};
 }

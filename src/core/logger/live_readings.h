@@ -162,6 +162,9 @@ struct LiveChunk {
   std::string bytes;
 };
 inline constexpr std::size_t kMaxRecordedChunks = 32000;
+inline constexpr std::string_view kRecordingFullText =
+    "The program's recording is full (32000 parts of the stream).  Recording has stopped; what "
+    "was recorded becomes a new test when live readings end.";
 
 struct LiveRecording {
   std::vector<LiveChunk> chunks;
@@ -209,7 +212,8 @@ class LiveSession {
   bool setUpdateRate(int perSecond);
   int updateRate() const;
   double periodSeconds() const { return 1.0 / updateRate(); }
-  // Made-up readings (second generation); the port is left alone meanwhile.
+  // Made-up readings (Varnix II only; ignored for other families); the port
+  // is left alone meanwhile.
   void setDemo(bool on);
   bool demo() const;
   // Limits may change between cycles.

@@ -123,6 +123,8 @@ struct LiveSession::Impl {
   void readSetupChannel();
   void leaveSetup();
   void beginRecording();
+  // The recording reached kMaxRecordedChunks: it stops, and the user is told.
+  void recordingFull(LiveReading& r);
   void endLive(LiveReading& r, std::string error);
   Read readFirstGeneration(LiveReading& r);
   Read readVarnixII(LiveReading& r);

@@ -93,7 +93,13 @@ LiveStart LiveSession::Impl::startVarnixII() {
   const auto segments = ask(0xE0, 4);
   if (failed(segments, 4)) return result;
   int analogChannels = byteOf(*segments, 2);
-  if (analogChannels < 19 || analogChannels > 20) analogChannels = 19;
+  if (analogChannels < 19 || analogChannels > 20) {
+    // Reported as the memory and segment record reports it, then taken as 19.
+    message("Varnix II",
+            "NumMaxAnalogChannels% = " + std::to_string(analogChannels) + ", but was set to 19.",
+            nullptr);
+    analogChannels = 19;
+  }
   const auto rpm = ask(0xE2, 1);
   if (failed(rpm, 1)) return result;
   const auto a1 = ask(0xE3, 1);

@@ -214,9 +214,7 @@ void frmLive::updateCommands() {
   mnuExitSetup_->setVisible(known && panel.shown);
   // A menu with nothing to offer stays on the bar, greyed, so the screen keeps its shape.
   mnuCommands_->menuAction()->setEnabled(known && ind.controlsShown);
-  const bool secondGeneration =
-      family_ == logger::LiveFamily::VarnixII || family_ == logger::LiveFamily::UmbraxII;
-  mnuDemo_->setVisible(secondGeneration);
+  mnuDemo_->setVisible(family_ == logger::LiveFamily::VarnixII);
   mnuDemo_->setEnabled(known || session_.demo());
   mnuUpdateRate_->setText(latin1(logger::updateRateCaption(updateRate_)));
 }
