@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/common/atomic_file.h"
@@ -32,8 +34,9 @@ enum class Stop { BeforeBackups, AfterDatRenamed, AfterBothRenamed, AfterCfgSave
 class InstallJournal : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("vnx-journal-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("vnx-journal-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -53,7 +56,8 @@ class InstallJournal : public ::testing::Test {
     if (stop == Stop::BeforeBackups) return age();
     if (earlierTest)
       for (const char* ext : {".DAT", ".LAP"})
-        fs::create_hard_link(at(std::string("Session") + ext), at(std::string(".~bk-Session") + ext));
+        fs::create_hard_link(at(std::string("Session") + ext),
+                             at(std::string(".~bk-Session") + ext));
     fs::rename(at(".~dl-Session.DAT"), at("Session.DAT"));
     if (stop == Stop::AfterDatRenamed) return age();
     fs::rename(at(".~dl-Session.LAP"), at("Session.LAP"));
@@ -68,8 +72,8 @@ class InstallJournal : public ::testing::Test {
   }
   std::string state() const {
     std::string out;
-    for (const char* name : {"Session.DAT", "Session.LAP", "Session.CFG", ".~dl-Session.DAT",
-                             ".~dl-Session.LAP"})
+    for (const char* name :
+         {"Session.DAT", "Session.LAP", "Session.CFG", ".~dl-Session.DAT", ".~dl-Session.LAP"})
       out += std::string(name) + "=" + (fs::exists(at(name)) ? read(at(name)) : "-") + " ";
     for (const char* name : {".~bk-Session.DAT", ".~bk-Session.LAP", ".~in-Session"})
       if (fs::exists(at(name))) out += std::string(name) + " left ";
@@ -80,8 +84,7 @@ class InstallJournal : public ::testing::Test {
 };
 
 TEST_F(InstallJournal, ACrashIsUndoneUntilTheCfgIsSavedAndFinishedAfter) {
-  const std::string kOldTestBack =
-      "Session.DAT=old dat Session.LAP=old lap Session.CFG=old cfg ";
+  const std::string kOldTestBack = "Session.DAT=old dat Session.LAP=old lap Session.CFG=old cfg ";
   struct Case {
     bool earlierTest;
     Stop stop;
@@ -114,12 +117,100 @@ TEST_F(InstallJournal, ACrashIsUndoneUntilTheCfgIsSavedAndFinishedAfter) {
   }
 }
 
+// A running install holds the folder, however long it waits (a question on
+// screen); a crashed one does not, however recent its marker.
 TEST_F(InstallJournal, AnInstallRunningInAnotherProcessIsLeftAlone) {
   crash(true, Stop::AfterBothRenamed);
+  {
+    const InstallLock running(dir);
+    ASSERT_TRUE(running.held());
+    EXPECT_TRUE(recoverInterruptedInstalls(dir).empty());
+    EXPECT_TRUE(fs::exists(at(".~bk-Session.DAT")));
+    EXPECT_EQ(read(at("Session.DAT")), "new dat");
+  }
   fs::last_write_time(at(".~in-Session"), fs::file_time_type::clock::now());
-  EXPECT_TRUE(recoverInterruptedInstalls(dir).empty());
-  EXPECT_TRUE(fs::exists(at(".~bk-Session.DAT")));
-  EXPECT_EQ(read(at("Session.DAT")), "new dat");
+  EXPECT_EQ(recoverInterruptedInstalls(dir), std::vector<std::string>{"Session"});
+  EXPECT_EQ(read(at("Session.DAT")), "old dat");
+  EXPECT_EQ(read(at("Session.CFG")), "old cfg");
+}
+
+// After a restart the files may carry new inode numbers and times (FAT
+// numbers them at each mount): the test's own files must still be known as
+// its own, not taken for the download or for a saved .CFG.
+TEST_F(InstallJournal, FilesRenumberedByARestartKeepTheirIdentity) {
+  for (const Stop stop : {Stop::BeforeBackups, Stop::AfterBothRenamed}) {
+    SCOPED_TRACE(static_cast<int>(stop));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    crash(true, stop);
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().filename().string().rfind(".~in-", 0) == 0) continue;
+      const std::string bytes = read(e.path());
+      fs::remove(e.path());
+      write(e.path(), bytes);
+    }
+    EXPECT_EQ(recoverInterruptedInstalls(dir), std::vector<std::string>{"Session"});
+    EXPECT_EQ(state(),
+              "Session.DAT=old dat Session.LAP=old lap Session.CFG=old cfg "
+              ".~dl-Session.DAT=new dat .~dl-Session.LAP=new lap ");
+  }
+}
+
+// An earlier test whose extensions were spelt in lower case: a finished
+// install leaves no stale twin beside the new files, an undone one leaves
+// the earlier files as they were.
+TEST_F(InstallJournal, LowerCaseEarlierFilesAreReplacedOrKept) {
+  for (const bool saved : {true, false}) {
+    SCOPED_TRACE(saved ? "saved" : "not saved");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    write(at("Session.dat"), "old dat");
+    write(at("Session.lap"), "old lap");
+    write(at("Session.cfg"), "old cfg");
+    write(at(".~dl-Session.DAT"), "new dat");
+    write(at(".~dl-Session.LAP"), "new lap");
+    ASSERT_EQ(beginInstall(at("Session.CFG")), "");
+    fs::create_hard_link(at("Session.dat"), at(".~bk-Session.DAT"));
+    fs::create_hard_link(at("Session.lap"), at(".~bk-Session.LAP"));
+    fs::rename(at(".~dl-Session.DAT"), at("Session.DAT"));
+    fs::rename(at(".~dl-Session.LAP"), at("Session.LAP"));
+    if (saved) write(at("Session.CFG"), "new cfg");
+    EXPECT_EQ(recoverInterruptedInstalls(dir), std::vector<std::string>{"Session"});
+    std::string names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string n = e.path().filename().string();
+      if (n.rfind(".~dl-", 0) != 0) names += n + "=" + read(e.path()) + " ";
+    }
+    std::vector<std::string> expected =
+        saved ? std::vector<std::string>{"Session.CFG=new cfg", "Session.DAT=new dat",
+                                         "Session.LAP=new lap"}
+              : std::vector<std::string>{"Session.cfg=old cfg", "Session.dat=old dat",
+                                         "Session.lap=old lap"};
+    for (const std::string& e : expected)
+      EXPECT_NE(names.find(e + " "), std::string::npos) << names;
+    EXPECT_EQ(std::count(names.begin(), names.end(), '='), 3) << names;
+  }
+}
+
+// A backup left from some other time is not this install's: undoing a new
+// test's install never puts it in place as the test's recording.
+TEST_F(InstallJournal, AStaleBackupIsNeverPutInPlace) {
+  write(at(".~bk-Session.DAT"), "stale dat");
+  crash(false, Stop::AfterBothRenamed);
+  EXPECT_EQ(recoverInterruptedInstalls(dir), std::vector<std::string>{"Session"});
+  EXPECT_FALSE(fs::exists(at("Session.DAT")));
+  EXPECT_EQ(read(at(".~dl-Session.DAT")), "new dat");
+}
+
+// A pipe under a test's name is never read: the journal is written and a
+// recovery finishes instead of waiting on it for ever.
+TEST_F(InstallJournal, APipeUnderATestsNameIsNotRead) {
+  ASSERT_EQ(::mkfifo(at("Session.DAT").c_str(), 0600), 0);
+  write(at("Session.CFG"), "old cfg");
+  ASSERT_EQ(beginInstall(at("Session.CFG")), "");
+  EXPECT_EQ(recoverInterruptedInstalls(dir), std::vector<std::string>{"Session"});
+  EXPECT_FALSE(fs::exists(at(".~in-Session")));
+  EXPECT_TRUE(fs::is_fifo(at("Session.DAT")));
 }
 
 TEST_F(InstallJournal, BackupsThatOutlivedAFinishedInstallGo) {

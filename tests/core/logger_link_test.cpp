@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "core/logger/download_decode.h"
+#include "core/logger/install_journal.h"
 #include "core/logger/logger_box.h"
 #include "core/logger/logger_link.h"
 #include "core/logger/new_test.h"
@@ -373,6 +374,36 @@ TEST_F(InstallNewTest, AFailedSaveLeavesTheEarlierTestOrNothing) {
       EXPECT_EQ(names(), (std::vector<std::string>{"Session.CFG"}));  // only the link
     }
   }
+}
+
+// A save into the shipped examples goes to My-Tests: the new .DAT and .LAP
+// would be paired there with the example's earlier .CFG. Nothing is done.
+TEST_F(InstallNewTest, TheExamplesFolderIsRefusedBeforeAnythingMoves) {
+  const fs::path examples = prog("vnxdata/EXAMPLES");
+  fs::create_directories(examples);
+  store::testing::writeBytes(examples / "Session.DAT", "old dat");
+  store::testing::writeBytes(examples / "Session.LAP", "old lap");
+  store::testing::writeBytes(examples / "Session.CFG", "old cfg");
+  store::testing::writeBytes(examples / ".~dl-Session.DAT", "new dat");
+  store::testing::writeBytes(examples / ".~dl-Session.LAP", "new lap");
+  const fs::path target = examples / "Session.CFG";
+  EXPECT_NE(checkNewTestTarget(target, true), "");
+  EXPECT_NE(installNewTest(state, examples / ".~dl-Session", target, prompts), "");
+  EXPECT_EQ(store::testing::readBytes(examples / "Session.DAT"), "old dat");
+  EXPECT_EQ(store::testing::readBytes(examples / "Session.LAP"), "old lap");
+  EXPECT_EQ(store::testing::readBytes(examples / "Session.CFG"), "old cfg");
+  EXPECT_FALSE(fs::exists(prog("vnxdata/My-Tests/Session.CFG")));
+}
+
+// Two installs never run in one folder at once: the second one stops untouched.
+TEST_F(InstallNewTest, AnInstallRunningInTheFolderIsNotJoined) {
+  store::testing::writeBytes(folder() / "Session.DAT", "old dat");
+  downloaded();
+  const InstallLock running(folder());
+  ASSERT_TRUE(running.held());
+  EXPECT_NE(installNewTest(state, scratch(), cfg(), prompts), "");
+  const std::vector<std::string> untouched{".~dl-Session.DAT", ".~dl-Session.LAP", "Session.DAT"};
+  EXPECT_EQ(names(), untouched);
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include "core/logger/install_journal.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <system_error>
 
 #include "core/common/atomic_file.h"
@@ -21,20 +27,51 @@ constexpr const char* kScratchTag = "~dl-";
 
 constexpr const char* kExts[] = {".DAT", ".LAP", ".CFG"};
 
-// Which file stands under a name: an install renames new files over the old
-// ones and saves the .CFG through a rename, so the inode changes even when
-// size and time do not.
-std::string identityOf(const fs::path& base, const char* ext) {
-  const fs::path file = existingTestFile(base, ext);
-  struct stat st {};
-  if (file.empty() || ::stat(file.c_str(), &st) != 0) return "none";
-  return std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
-         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+std::string lowerExtension(const char* ext) {
+  std::string lower = ext;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower;
 }
 
-fs::path markerOf(const fs::path& cfg) { return scratchBase(cfg, kMarkerTag); }
+// Which file stands under a name: its size and a hash of its bytes. Inode
+// numbers and times would say more cheaply, but some file systems (FAT on a
+// memory stick) number files afresh at each mount, and recovery runs after a
+// restart: a test's own files would then pass for the download.
+std::string identityOfFile(const fs::path& file) {
+  if (file.empty()) return "none";
+  // A pipe or device under a test's name would never end: known by its kind only.
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return "not a file";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "unreadable";
+  std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  std::uint64_t size = 0;
+  char buf[65536];
+  while (in) {
+    in.read(buf, sizeof buf);
+    const std::streamsize n = in.gcount();
+    for (std::streamsize i = 0; i < n; ++i) {
+      hash ^= static_cast<unsigned char>(buf[i]);
+      hash *= 1099511628211ull;
+    }
+    size += static_cast<std::uint64_t>(n);
+  }
+  if (in.bad()) return "unreadable";
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return std::to_string(size) + " " + hex;
+}
 
-void recoverOne(const fs::path& marker, const std::string& name) {
+std::string identityOf(const fs::path& base, const char* ext) {
+  return identityOfFile(existingTestFile(base, ext));
+}
+
+fs::path markerOf(const fs::path& cfg) {
+  return scratchBase(cfg, kMarkerTag);
+}
+
+// False when a file could not be put back: the marker and backups then stay for the next start.
+bool recoverOne(const fs::path& marker, const std::string& name) {
   const fs::path base = marker.parent_path() / name;
   const fs::path cfg = withExtension(base, ".CFG");
   const fs::path backupBase = scratchBase(cfg, kBackupTag);
@@ -42,16 +79,25 @@ void recoverOne(const fs::path& marker, const std::string& name) {
   const auto lines = common::readLines(marker);
   if (!lines || lines->size() < 3) {  // cut short while being written: nothing was renamed yet
     fs::remove(marker, ec);
-    return;
+    return true;
   }
   const std::vector<std::string>& before = *lines;
   if (identityOf(base, ".CFG") != before[2]) {
-    // The .CFG was saved: the new test is whole, only the backups are left over.
-    for (const char* ext : {".DAT", ".LAP"}) fs::remove(withExtension(backupBase, ext), ec);
+    // The .CFG was saved: the new test is whole, only the backups are left over,
+    // and an earlier file whose extension was spelt in lower case beside it.
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (i < 2) fs::remove(withExtension(backupBase, kExts[i]), ec);
+      const fs::path exact = withExtension(base, kExts[i]);
+      const fs::path lower = withExtension(base, lowerExtension(kExts[i]).c_str());
+      if (fs::exists(exact, ec) && !fs::equivalent(exact, lower, ec) && fs::exists(lower, ec) &&
+          identityOfFile(lower) == before[i])
+        fs::remove(lower, ec);
+    }
     fs::remove(marker, ec);
-    return;
+    return true;
   }
   const fs::path scratch = scratchBase(cfg, kScratchTag);
+  bool restored = true;
   for (std::size_t i = 0; i < 2; ++i) {
     const char* ext = kExts[i];
     const fs::path backup = withExtension(backupBase, ext);
@@ -60,13 +106,17 @@ void recoverOne(const fs::path& marker, const std::string& name) {
     const fs::path current = existingTestFile(base, ext);
     if (!current.empty() && identityOf(base, ext) != before[i])
       fs::rename(current, withExtension(scratch, ext), ec);
-    if (!fs::exists(backup, ec)) continue;
-    if (before[i] != "none" && identityOf(base, ext) == before[i])
+    // Without an earlier file a backup is not this install's: it is not put in place.
+    if (before[i] == "none" || !fs::exists(backup, ec)) continue;
+    if (identityOf(base, ext) == before[i]) {
       fs::remove(backup, ec);  // never replaced: the backup is a second name of it
-    else
+    } else {
       fs::rename(backup, withExtension(base, ext), ec);
+      if (ec) restored = false;  // the backup may be the only copy: it stays
+    }
   }
-  fs::remove(marker, ec);
+  if (restored) fs::remove(marker, ec);
+  return restored;
 }
 
 void removeStrayBackups(const fs::path& folder, const std::string& name) {
@@ -76,6 +126,22 @@ void removeStrayBackups(const fs::path& folder, const std::string& name) {
 }
 
 }  // namespace
+
+InstallLock::InstallLock(const fs::path& folder) {
+  // The folder itself is locked, so no lock file is left among the tests.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    fd_ = fd;
+    return;
+  }
+  busy_ = errno == EWOULDBLOCK;
+  ::close(fd);
+}
+
+InstallLock::~InstallLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
 
 fs::path withExtension(const fs::path& base, const char* ext) {
   fs::path p = base;
@@ -87,9 +153,7 @@ fs::path existingTestFile(const fs::path& base, const char* ext) {
   std::error_code ec;
   const fs::path exact = withExtension(base, ext);
   if (fs::exists(exact, ec)) return exact;
-  std::string lower = ext;
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  const fs::path low = withExtension(base, lower.c_str());
+  const fs::path low = withExtension(base, lowerExtension(ext).c_str());
   if (fs::exists(low, ec)) return low;
   return {};
 }
@@ -113,6 +177,8 @@ void endInstall(const fs::path& cfg) {
 
 std::vector<std::string> recoverInterruptedInstalls(const fs::path& folder) {
   std::vector<std::string> recovered, stray;
+  const InstallLock lock(folder);
+  if (lock.busy()) return recovered;  // an install is running there; a later start sees to it
   const std::string marker = "." + std::string(kMarkerTag);
   const std::string backup = "." + std::string(kBackupTag);
   auto nameAfter = [](const std::string& file, const std::string& prefix) -> std::string {
@@ -128,19 +194,29 @@ std::vector<std::string> recoverInterruptedInstalls(const fs::path& folder) {
     else if (std::string b = nameAfter(file, backup); b.size() > 4)
       stray.push_back(b.substr(0, b.size() - 4));  // less ".DAT" / ".LAP"
   }
-  // A marker written moments ago may belong to an install still running in
-  // another process (the command-line tool): leave it to that process.
+  // With the folder locked every marker is a crashed install's. Where it can't
+  // be locked, a marker written moments ago may belong to an install still
+  // running in another process: leave it to that process.
   const std::vector<std::string> marked = recovered;
-  const auto now = fs::file_time_type::clock::now();
+  if (!lock.held()) {
+    const auto now = fs::file_time_type::clock::now();
+    std::erase_if(recovered, [&](const std::string& name) {
+      const auto written = fs::last_write_time(folder / (marker + name), ec);
+      return !ec && now - written < std::chrono::seconds(10);
+    });
+  }
+  std::vector<std::string> unfinished;
+  for (const std::string& name : recovered)
+    if (!recoverOne(folder / (marker + name), name)) unfinished.push_back(name);
+  // Backups without a marker outlived a finished install (an install makes
+  // them only after its marker, and keeps both while any may still be needed).
+  if (lock.held())
+    for (const std::string& name : stray)
+      if (std::find(marked.begin(), marked.end(), name) == marked.end())
+        removeStrayBackups(folder, name);
   std::erase_if(recovered, [&](const std::string& name) {
-    const auto written = fs::last_write_time(folder / (marker + name), ec);
-    return !ec && now - written < std::chrono::seconds(10);
+    return std::find(unfinished.begin(), unfinished.end(), name) != unfinished.end();
   });
-  for (const std::string& name : recovered) recoverOne(folder / (marker + name), name);
-  // Backups without a marker were made before it or outlived a finished install.
-  for (const std::string& name : stray)
-    if (std::find(marked.begin(), marked.end(), name) == marked.end())
-      removeStrayBackups(folder, name);
   return recovered;
 }
 

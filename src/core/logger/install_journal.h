@@ -17,11 +17,29 @@ namespace vnx::logger {
 
 // base + ext ("Session" + ".DAT").
 std::filesystem::path withExtension(const std::filesystem::path& base, const char* ext);
-// The test file base + ext, or the same with the extension in lower case; empty when neither exists.
+// The test file base + ext, or the same with the extension in lower case; empty when neither
+// exists.
 std::filesystem::path existingTestFile(const std::filesystem::path& base, const char* ext);
 // folder / ".<tag>NAME" for the test cfg. Names starting with a dot are never
 // listed by the library or a search, so a leftover is never taken for a test.
 std::filesystem::path scratchBase(const std::filesystem::path& cfg, const char* tag);
+
+// Held by an install and by a recovery over one folder, so that a recovery
+// never acts on an install still running in another process (or one waiting
+// on a question). The kernel drops it when its process ends, crash or not.
+class InstallLock {
+ public:
+  explicit InstallLock(const std::filesystem::path& folder);
+  ~InstallLock();
+  InstallLock(const InstallLock&) = delete;
+  InstallLock& operator=(const InstallLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+  bool busy() const { return busy_; }  // another install or recovery holds it
+
+ private:
+  int fd_ = -1;
+  bool busy_ = false;  // neither held nor busy: the folder can't be locked
+};
 
 // Writes the marker for cfg (atomically); the error text, empty on success.
 std::string beginInstall(const std::filesystem::path& cfg);
@@ -30,7 +48,9 @@ void endInstall(const std::filesystem::path& cfg);
 // Finishes or undoes every install in folder that a crash interrupted: when
 // the .CFG was saved, the backups go; otherwise the earlier .DAT/.LAP are put
 // back and the downloaded ones are kept under their ".~dl-" names (the box
-// still holds the recording). Returns the names of the tests recovered.
+// still holds the recording). A file's identity is its size and contents, as
+// inode numbers need not survive the restart. Nothing is done while another
+// install holds the folder. Returns the names of the tests recovered.
 std::vector<std::string> recoverInterruptedInstalls(const std::filesystem::path& folder);
 
 }  // namespace vnx::logger

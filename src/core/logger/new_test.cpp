@@ -15,6 +15,7 @@
 #include "core/reduction/noise_spikes.h"
 #include "core/reduction/redetermine_runs.h"
 #include "core/store/spec_file.h"
+#include "core/store/spec_file_internal.h"
 
 namespace vnx::logger {
 
@@ -35,6 +36,14 @@ bool sameFile(const fs::path& a, const fs::path& b) {
   return a == b || fs::equivalent(a, b, ec);
 }
 
+// A test saved into the shipped examples lands in another folder: its .CFG
+// would part from the .DAT and .LAP renamed in here.
+std::string examplesTargetError(const fs::path& cfg) {
+  if (!store::detail::examplesRedirect(cfg)) return {};
+  return "New tests can't be put in the examples folder " + cfg.parent_path().string() +
+         "; choose another folder.";
+}
+
 }  // namespace
 
 std::string installNewTest(shell::AppState& state, const fs::path& scratch, const fs::path& cfg,
@@ -52,6 +61,16 @@ std::string installNewTest(shell::AppState& state, const fs::path& scratch, cons
   for (const char* ext : {".DAT", ".LAP"})
     slots.push_back({ext, existingTestFile(finalBase, ext), withExtension(backupBase, ext),
                      withExtension(finalBase, ext)});
+  if (std::string error = examplesTargetError(cfg); !error.empty()) return error;
+  const InstallLock lock(cfg.parent_path());
+  if (lock.busy())
+    return "Another new test is being put in place in " + cfg.parent_path().string() +
+           "; try again when it has finished.";
+  // A journal not yet acted on must not be overwritten: it knows the earlier files.
+  std::error_code markerEc;
+  if (fs::exists(scratchBase(cfg, "~in-"), markerEc))
+    return "An earlier download into " + cfg.stem().string() +
+           " was cut short and is put right at the next start; nothing was changed.";
   // The journal first: a crash from here on is finished or undone at the next start.
   if (std::string error = beginInstall(cfg); !error.empty()) return error;
   auto removeBackups = [&] {
@@ -61,8 +80,8 @@ std::string installNewTest(shell::AppState& state, const fs::path& scratch, cons
   // A second name (or a copy where links are not possible), not a move: the
   // earlier test stays whole under its own names until each file is renamed over.
   for (const Slot& s : slots) {
+    removeQuietly(s.backup);  // a stale one would be taken for the earlier file
     if (s.old.empty()) continue;
-    removeQuietly(s.backup);
     std::error_code ec;
     fs::create_hard_link(s.old, s.backup, ec);
     if (!ec) continue;
@@ -73,21 +92,29 @@ std::string installNewTest(shell::AppState& state, const fs::path& scratch, cons
     }
   }
   std::size_t placed = 0;
+  // False when an earlier file could not be put back: its backup and the
+  // journal then stay, and the next start tries again.
   auto withdraw = [&] {
-    std::error_code ec;
+    bool restored = true;
     for (std::size_t i = 0; i < placed; ++i) {
       const Slot& s = slots[i];
       if (s.old.empty() || !sameFile(s.old, s.target)) removeQuietly(s.target);
+      std::error_code ec;
       if (!s.old.empty()) fs::rename(s.backup, s.old, ec);
+      if (ec) restored = false;
     }
-    removeBackups();
+    if (restored) removeBackups();
+    return restored;
   };
+  const std::string notRestored =
+      " The earlier files of the test could not all be put back; they are put back at the next "
+      "start.";
   for (; placed < slots.size(); ++placed) {
     std::error_code ec;
     fs::rename(withExtension(scratch, slots[placed].ext), slots[placed].target, ec);
     if (ec) {
-      withdraw();
-      return "can't rename the new test into place: " + ec.message();
+      const std::string why = "can't rename the new test into place: " + ec.message();
+      return withdraw() ? why : why + notRestored;
     }
   }
   // The new test is now the current one; a save under another current test's
@@ -97,10 +124,10 @@ std::string installNewTest(shell::AppState& state, const fs::path& scratch, cons
   state.CurrentTestPath = cfg.string();
   const auto saved = store::SaveSpecFile(state, store::SaveMode::Named, cfg.string(), prompts);
   std::error_code ec;
-  if (saved.failed || !fs::exists(cfg, ec)) {
+  if (saved.failed || !fs::exists(cfg, ec) || !sameFile(saved.path, cfg)) {
     state.CurrentTestPath = previousPath;
-    withdraw();
-    return "can't write " + cfg.string();
+    const std::string why = "can't write " + cfg.string();
+    return withdraw() ? why : why + notRestored;
   }
   // An earlier file whose extension was spelt in another case is not replaced by the rename.
   for (const Slot& s : slots)
@@ -206,6 +233,7 @@ std::string checkNewTestTarget(const fs::path& cfg, bool replace) {
   const fs::path finalBase = folder / cfg.stem();
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return "The folder " + folder.string() + " does not exist.";
+  if (std::string error = examplesTargetError(cfg); !error.empty()) return error;
   recoverInterruptedInstalls(folder);  // an earlier install a crash cut short
   if (!replace)
     for (const char* ext : kExtensions)
@@ -215,7 +243,9 @@ std::string checkNewTestTarget(const fs::path& cfg, bool replace) {
   return {};
 }
 
-fs::path newTestScratch(const fs::path& cfg) { return scratchBase(cfg, "~dl-"); }
+fs::path newTestScratch(const fs::path& cfg) {
+  return scratchBase(cfg, "~dl-");
+}
 
 void completeNewTest(shell::AppState& state, const fs::path& tempBase, const fs::path& cfg,
                      common::Prompts& prompts, common::Progress& progress, NewTestResult& result) {
@@ -247,10 +277,12 @@ void completeNewTest(shell::AppState& state, const fs::path& tempBase, const fs:
     result.lapNote = runs.error.empty() ? "no laps were found" : runs.error;
   // Every test has its three files: without laps the .LAP holds none.
   if (!fs::exists(withExtension(tempBase, ".LAP"), ec)) {
-    const auto lap = reduction::WriteLapFile(withExtension(tempBase, ".LAP"), reduction::RunTable{});
+    const auto lap =
+        reduction::WriteLapFile(withExtension(tempBase, ".LAP"), reduction::RunTable{});
     if (!lap.file) {
       cleanTemp();
-      result.error = "can't write " + withExtension(tempBase, ".LAP").string() + ": " + lap.file.error;
+      result.error =
+          "can't write " + withExtension(tempBase, ".LAP").string() + ": " + lap.file.error;
       return;
     }
   }

@@ -53,12 +53,14 @@ std::string notRespondingText();
 // and ".LAP" are renamed over the test's files, then its .CFG is saved from
 // state. Every name holds a whole file at every moment; the earlier files are
 // kept under a second, hidden name until the .CFG is saved, and put back when
-// any step fails. Returns the error for the user, empty on success.
+// any step fails. Nothing is done in the shipped examples folder (a save
+// there lands elsewhere) or while another install holds the folder. Returns
+// the error for the user, empty on success.
 std::string installNewTest(shell::AppState& state, const std::filesystem::path& scratch,
                            const std::filesystem::path& cfg, common::Prompts& prompts);
 
-// The target of a new test: its folder must exist and, unless replace, no
-// test of that name may. Returns the error for the user, empty when fine.
+// The target of a new test: its folder must exist and not be the shipped
+// examples and, unless replace, no test of that name may. Returns the error for the user, empty when fine.
 std::string checkNewTestTarget(const std::filesystem::path& cfg, bool replace);
 // The hidden scratch name beside cfg under which a new test is built.
 std::filesystem::path newTestScratch(const std::filesystem::path& cfg);
