@@ -244,6 +244,26 @@ class GraphSeveralTests : public QObject {
     QCOMPARE(screen_->sources().size(), std::size_t{3});
   }
 
+  void aGraphWithNothingToDrawKeepsTheMarks() {
+    auto& rows = state_->settings.history;
+    rows[1] = rows[0];
+    rows[1].testPath = club("Day2.CFG").string();
+    rows[1].graphMark = 1;
+    // No data type chosen: nothing is drawn, but no test was past the limits.
+    GraphSpec spec;
+    spec.xAxis = 1;
+    spec.multiple = true;
+    auto source = openGraphSource(club("Day1.CFG"), *state_, prompts_);
+    QVERIFY(source);
+    std::vector<GraphSource> sources;
+    sources.push_back(std::move(*source));
+    FrmGraphx screen(std::move(sources), spec, graphDataTypes(*state_), prompts_);
+    screen.setProgram(*state_);
+    QVERIFY(screen.graph().curves.empty());
+    QCOMPARE(rows[1].graphMark, 1LL);
+    QCOMPARE(screen.sources().size(), std::size_t{2});
+  }
+
   void legendZonesAndItems() {
     addDay2FromLibrary();
     GraphLegend* legend = screen_->legend();

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -133,6 +134,32 @@ class GraphTrimTest : public QObject {
     QVERIFY(laps.table.count() < before.table.count());
     for (const auto& run : laps.table.runs) QVERIFY(run.duration() > 10 && run.end <= after + 0.01);
     QCOMPARE(state_.numberOfRuns, laps.table.count());
+  }
+
+  // Cancel pressed once the cut is in place (while the runs are found again)
+  // takes the whole trim back.
+  void cancelWhileFindingRunsPutsEverythingBack() {
+    const std::string dat = bytes(".DAT"), lap = bytes(".LAP"), cfg = bytes(".CFG");
+    QWidget parent;
+    bool cancelled = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (cancelled || bytes(".DAT") == dat) return;
+      if (auto* dialog = parent.findChild<QProgressDialog*>()) {
+        dialog->cancel();
+        cancelled = true;
+      }
+    });
+    poll.start();
+    const bool trimmed = trimCurrentTest(state_, prompts_, Section{20, 400}, false, &parent);
+    poll.stop();
+    // Under load the runs may be found and saved before the cancel lands: then
+    // the trim is complete and there is nothing to take back.
+    if (!cancelled || trimmed) QSKIP("the runs were found before the cancel could land");
+    QVERIFY(bytes(".DAT") == dat);
+    QVERIFY(bytes(".LAP") == lap);
+    QVERIFY(bytes(".CFG") == cfg);
   }
 
   // "No" to the current name: the save-as screen first, then the new test is

@@ -117,7 +117,9 @@ GraphModel buildGraph(const std::vector<GraphTest>& tests, const GraphSpec& spec
     lapsPerTest.push_back(spec.runChoice == 0 ? 1 : static_cast<int>(lapsOf(t.lapList).size()));
   const CurveLimits limits = curveLimits(static_cast<int>(drawn.size()), lapsPerTest);
   g.typesDrawn = limits.typesDrawn;
-  g.testsDrawn.assign(tests.size(), false);
+  // Only the eight-curve limit takes a test off; a graph with nothing to draw
+  // (no data type, no run) must not cost the tests their marks.
+  g.testsDrawn = limits.shown;
   drawn.resize(static_cast<std::size_t>(g.typesDrawn));
   if (tests.empty() || g.typesDrawn == 0) {
     g.messages.emplace_back(tests.empty() ? std::string(kNoTestsPicked)
@@ -139,7 +141,6 @@ GraphModel buildGraph(const std::vector<GraphTest>& tests, const GraphSpec& spec
     }
     for (int run : runs) {
       if (curveIndex >= limits.curvesPerType) break;
-      g.testsDrawn[t] = true;
       g.testLabels.push_back(run == 0 ? tests[t].label
                                       : tests[t].label + "  Lap " + std::to_string(run));
       for (std::size_t k = 0; k < drawn.size(); ++k) {

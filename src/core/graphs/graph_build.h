@@ -76,7 +76,7 @@ struct GraphModel {
   std::vector<std::string> typeNames;    // the data types' names
   std::vector<std::string> legendNames;  // with their multipliers ("1000 x Gear")
   std::vector<std::string> testLabels;   // per curve set (test and lap)
-  std::vector<bool> testsDrawn;          // by test given: false once the curve limits were reached
+  std::vector<bool> testsDrawn;          // by test given: false past the eight-curve limit
   int typesDrawn = 0, curvesPerType = 0;
   bool histogram = false;
   double xDataMin = 0, xDataMax = 1, yDataMin = 0, yDataMax = 1;

@@ -222,9 +222,18 @@ bool trimCurrentTest(shell::AppState& state, common::Prompts& prompts, Section s
   request.begin = section.start;
   request.end = section.end;
   reduction::TrimResult result;
+  bool stopped = false;
   {
     ProgressWindow progress("Delete Beginning or End of File", "Cancel", parent);
     result = reduction::TrimTest(request, runFinder(state, prompts, &progress), &progress);
+    stopped = progress.abortRequested();
+  }
+  if (result.ok && stopped) {
+    // Cancel while the runs were found again: the cut is taken back, not kept
+    // with runs the user never let the finder settle.
+    undo();
+    finish();
+    return false;
   }
   if (!result.ok) {
     if (result.cut.ok) undo();

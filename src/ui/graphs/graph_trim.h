@@ -35,8 +35,9 @@ FrmGraphx* startTrimming(shell::AppState& state, common::Prompts& prompts, int r
 // Keeps seconds section.start .. section.end of the current test's recording:
 // with saveAsNew the save-as screen first (the trimmed test is the new one;
 // nothing happens when it is cancelled), then the .DAT is cut, the runs are
-// found again into the .LAP and the test saved. On any failure the test's
-// files are as they were and the reason is shown. True when trimmed.
+// found again into the .LAP and the test saved. On any failure (or Cancel in
+// the progress window) the test's files are as they were; a failure's reason
+// is shown. True when trimmed.
 bool trimCurrentTest(shell::AppState& state, common::Prompts& prompts, Section section,
                      bool saveAsNew, QWidget* parent);
 
