@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <csignal>
 #include <iostream>
 
 #include "core/common/encoding.h"
@@ -9,6 +10,26 @@
 #include "core/store/spec_file.h"
 
 namespace vnx::cli {
+
+namespace {
+volatile std::sig_atomic_t gInterrupted = 0;
+void onInterrupt(int) { gInterrupted = 1; }
+}  // namespace
+
+CtrlCAbort::CtrlCAbort() {
+  gInterrupted = 0;
+  std::signal(SIGINT, onInterrupt);
+}
+
+CtrlCAbort::~CtrlCAbort() { std::signal(SIGINT, SIG_DFL); }
+
+bool CtrlCAbort::abortRequested() {
+  if (!gInterrupted) return false;
+  gInterrupted = 0;
+  return true;
+}
+
+bool CtrlCAbort::pending() const { return gInterrupted != 0; }
 
 Args::Args(const std::vector<std::string>& words, const std::set<std::string>& valued) {
   for (std::size_t i = 0; i < words.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/common/progress.h"
 #include "core/common/prompts.h"
 #include "core/reduction/output_builder.h"
 #include "core/shell/app_state.h"
@@ -52,6 +53,19 @@ class Json {
   std::string out_;
   std::vector<bool> first_;
   bool afterKey_ = false;
+};
+
+// Ctrl+C is the Abort button while one of these lives: the link or the reading
+// loop asks, and the tool answers Yes. The default handling comes back after.
+class CtrlCAbort final : public common::Progress {
+ public:
+  CtrlCAbort();
+  ~CtrlCAbort() override;
+  CtrlCAbort(const CtrlCAbort&) = delete;
+  CtrlCAbort& operator=(const CtrlCAbort&) = delete;
+  void step(long long, long long, std::string_view) override {}
+  bool abortRequested() override;  // takes a pending Ctrl+C
+  bool pending() const;            // looks without taking it
 };
 
 // Questions and messages are printed on stderr (unless quiet); a yes/no question

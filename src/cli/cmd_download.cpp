@@ -1,6 +1,5 @@
 // varnix download: a new test from a logger on a serial port.
 
-#include <csignal>
 #include <iostream>
 
 #include "cli/cli.h"
@@ -14,22 +13,6 @@
 namespace vnx::cli {
 
 namespace {
-
-volatile std::sig_atomic_t gInterrupted = 0;
-void onInterrupt(int) {
-  gInterrupted = 1;
-}
-
-// Ctrl+C is the Abort button: the link asks, and the tool answers Yes.
-class InterruptProgress final : public common::Progress {
- public:
-  void step(long long, long long, std::string_view) override {}
-  bool abortRequested() override {
-    if (!gInterrupted) return false;
-    gInterrupted = 0;
-    return true;
-  }
-};
 
 // The download's own questions are answered Yes (match the box's channels, go
 // on with a Varnix II); the noise editor's questions by --edit-noise.
@@ -108,11 +91,9 @@ int runDownload(const std::vector<std::string>& words) {
 
   logger::TermiosPort termios;
   logger::SteadyClock clock;
-  InterruptProgress progress;
-  std::signal(SIGINT, onInterrupt);
+  CtrlCAbort progress;
   logger::LoggerLink loggerLink(termios, prompts, progress, clock);
   const auto result = logger::DownloadNewTest(*state, loggerLink, request, prompts, progress);
-  std::signal(SIGINT, SIG_DFL);
   if (!result.download.notes.empty()) std::cerr << oneLine(result.download.notes);
   if (!result.ok) {
     if (result.aborted) return fail("download aborted; nothing was written");

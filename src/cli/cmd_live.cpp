@@ -2,7 +2,6 @@
 // Umbrax II's stream into a new test.
 
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <thread>
 
@@ -21,22 +20,6 @@
 namespace vnx::cli {
 
 namespace {
-
-volatile std::sig_atomic_t gInterrupted = 0;
-void onInterrupt(int) {
-  gInterrupted = 1;
-}
-
-// Ctrl+C is the Abort button: the link asks, and the tool answers Yes.
-class InterruptProgress final : public common::Progress {
- public:
-  void step(long long, long long, std::string_view) override {}
-  bool abortRequested() override {
-    if (!gInterrupted) return false;
-    gInterrupted = 0;
-    return true;
-  }
-};
 
 // Nobody sits at the box: every question is answered No (no retries after
 // power cycling, no demo, no change of specs), except the Abort question.
@@ -170,13 +153,11 @@ int runLive(const std::vector<std::string>& words) {
 
   logger::TermiosPort termios;
   logger::SteadyClock clock;
-  InterruptProgress progress;
-  std::signal(SIGINT, onInterrupt);
+  CtrlCAbort progress;
   logger::LiveSession session(termios, clock, prompts, progress);
   const logger::LiveStart started = session.start(setup);
   if (!started.ok) {
-    std::signal(SIGINT, SIG_DFL);
-    return fail(oneLine(started.error));
+      return fail(oneLine(started.error));
   }
   if (recording) session.request(logger::LiveRequest::Start);
 
@@ -194,7 +175,7 @@ int runLive(const std::vector<std::string>& words) {
       error = r.aborted ? "aborted" : r.error.empty() ? "live readings ended" : r.error;
       break;
     }
-    if (gInterrupted) {
+    if (progress.pending()) {
       error = "aborted";
       break;
     }
@@ -217,7 +198,6 @@ int runLive(const std::vector<std::string>& words) {
     if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(rest, 1.0)));
   }
   session.stop();
-  std::signal(SIGINT, SIG_DFL);
   if (!error.empty()) return fail(withoutWritten(error, recording));
   if (!recording) return 0;
 
