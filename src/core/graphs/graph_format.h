@@ -23,7 +23,8 @@ std::optional<GraphSpec> parseFormatLines(const std::vector<std::string>& lines)
 std::optional<std::filesystem::path> formatFile(const std::filesystem::path& folder,
                                                 std::string_view name);
 
-// The format names in folder, sorted (the folder is created when missing).
+// The names in a folder of named settings (formats, scale sets), sorted; hidden
+// names are our temporary files. The folder is created when missing.
 std::vector<std::string> listFormats(const std::filesystem::path& folder);
 
 enum class FormatSave { Saved, EmptyName, BadName, Exists, WriteFailed };

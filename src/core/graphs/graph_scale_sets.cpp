@@ -6,6 +6,7 @@
 #include "core/common/atomic_file.h"
 #include "core/common/number_text.h"
 #include "core/common/text_file.h"
+#include "core/graphs/graph_format.h"
 #include "core/store/check_name.h"
 
 namespace vnx::graphs {
@@ -107,16 +108,7 @@ std::string scaleLimitsMessage(int group, const ScaleLimits& limits) {
 }
 
 std::vector<std::string> listScaleSets(const std::filesystem::path& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const auto name = entry.path().filename().string();
-    // Hidden names are our own temporary files (and never a usable set name).
-    if (entry.is_regular_file(ec) && !name.empty() && name.front() != '.') names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return listFormats(folder);  // the same kind of named-settings folder
 }
 
 std::optional<std::filesystem::path> scaleSetFile(const std::filesystem::path& folder,
