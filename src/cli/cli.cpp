@@ -3,6 +3,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "core/channels/master_specs.h"
 #include "core/common/encoding.h"
 #include "core/common/number_text.h"
 #include "core/shell/program_folder.h"
@@ -15,6 +16,20 @@ namespace {
 volatile std::sig_atomic_t gInterrupted = 0;
 void onInterrupt(int) { gInterrupted = 1; }
 }  // namespace
+
+std::string loadCarriedSpecs(shell::AppState& state, const std::optional<std::string>& specs,
+                             common::Prompts& prompts) {
+  if (specs) {
+    const std::string path = commandLinePath(*specs);
+    const auto read = store::OpenSpecFile(state, store::OpenMode::Named, path, prompts,
+                                          store::SpecFileKind::Test, false, false);
+    return read.failed ? path + ": can't be read as a spec file" : std::string();
+  }
+  const auto master =
+      channels::readMasterFile(channels::masterFilePath(state), channels::loggerSpecsOf(state));
+  if (master) channels::storeLoggerSpecs(state, *master);
+  return {};
+}
 
 CtrlCAbort::CtrlCAbort() {
   gInterrupted = 0;

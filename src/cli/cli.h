@@ -55,6 +55,11 @@ class Json {
   bool afterKey_ = false;
 };
 
+// Loads the specs a new test carries into state: the test named by --specs, or
+// else the master specs. The error for the user, empty on success.
+std::string loadCarriedSpecs(shell::AppState& state, const std::optional<std::string>& specs,
+                             common::Prompts& prompts);
+
 // Ctrl+C is the Abort button while one of these lives: the link or the reading
 // loop asks, and the tool answers Yes. The default handling comes back after.
 class CtrlCAbort final : public common::Progress {

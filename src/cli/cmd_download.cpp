@@ -4,11 +4,9 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
-#include "core/channels/master_specs.h"
 #include "core/common/number_text.h"
 #include "core/logger/new_test.h"
 #include "core/logger/termios_port.h"
-#include "core/store/spec_file.h"
 
 namespace vnx::cli {
 
@@ -62,16 +60,9 @@ int runDownload(const std::vector<std::string>& words) {
 
   // The specs to carry: another test's, or the master specs.
   DownloadPrompts prompts(args.flag("edit-noise"));
-  if (const auto from = args.value("specs")) {
-    const std::string path = commandLinePath(*from);
-    const auto read = store::OpenSpecFile(*state, store::OpenMode::Named, path, prompts,
-                                          store::SpecFileKind::Test, false, false);
-    if (read.failed) return fail(path + ": can't be read as a spec file");
-  } else {
-    const auto master =
-        channels::readMasterFile(channels::masterFilePath(*state), channels::loggerSpecsOf(*state));
-    if (master) channels::storeLoggerSpecs(*state, *master);
-  }
+  if (const std::string error = loadCarriedSpecs(*state, args.value("specs"), prompts);
+      !error.empty())
+    return fail(error);
 
   request.cfg = cfg;
   request.replace = args.flag("replace");

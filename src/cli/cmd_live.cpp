@@ -15,7 +15,6 @@
 #include "core/logger/logger_link.h"
 #include "core/logger/new_test.h"
 #include "core/logger/termios_port.h"
-#include "core/store/spec_file.h"
 
 namespace vnx::cli {
 
@@ -114,16 +113,9 @@ int runLive(const std::vector<std::string>& words) {
   }
 
   LivePrompts prompts(false);  // messages go to stderr, readings to stdout
-  if (const auto from = args.value("specs")) {
-    const std::string path = commandLinePath(*from);
-    const auto read = store::OpenSpecFile(*state, store::OpenMode::Named, path, prompts,
-                                          store::SpecFileKind::Test, false, false);
-    if (read.failed) return fail(path + ": can't be read as a spec file");
-  } else {
-    const auto master =
-        channels::readMasterFile(channels::masterFilePath(*state), channels::loggerSpecsOf(*state));
-    if (master) channels::storeLoggerSpecs(*state, *master);
-  }
+  if (const std::string error = loadCarriedSpecs(*state, args.value("specs"), prompts);
+      !error.empty())
+    return fail(error);
 
   logger::LiveSetup setup;
   setup.specs = channels::loggerSpecsOf(*state);

@@ -18,23 +18,15 @@
 
 namespace fs = std::filesystem;
 using vnx::test::BoundedRun;
+using vnx::test::readAll;
+using vnx::test::sampleAt;
+using vnx::test::slotSamples;
 using vnx::test::runBounded;
 using vnx::test::SimulatedLogger;
 
 namespace {
 
 constexpr double kRunLimit = 60;  // seconds any one download may take before it counts as a hang
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::int16_t sampleAt(const std::string& bytes, std::int64_t position) {
-  const auto at = static_cast<std::size_t>(position - 1);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(
-      static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8));
-}
 
 float floatAt(const std::string& bytes, std::int64_t position) {
   const auto at = static_cast<std::size_t>(position - 1);
@@ -44,13 +36,6 @@ float floatAt(const std::string& bytes, std::int64_t position) {
   float f;
   std::memcpy(&f, &u, sizeof f);
   return f;
-}
-
-std::vector<std::int16_t> slotSamples(const std::string& bytes, const vnx::reduction::DatSlot& s) {
-  std::vector<std::int16_t> v;
-  for (std::int32_t n = 0; s.strt > 0 && n < s.pts; ++n)
-    v.push_back(sampleAt(bytes, s.strt + 2LL * n));
-  return v;
 }
 
 // What an RPM sample becomes on the way: the box measures the pulse period in

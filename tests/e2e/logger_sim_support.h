@@ -10,14 +10,39 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/reduction/dat_file.h"
 #include "run_program.h"
 
 namespace vnx::test {
+
+// The bytes of a file.
+inline std::string readAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The 16-bit sample at a 1-based .DAT position (low byte first).
+inline std::int16_t sampleAt(const std::string& bytes, std::int64_t position) {
+  const auto at = static_cast<std::size_t>(position - 1);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(
+      static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+// The samples of one second-generation slot.
+inline std::vector<std::int16_t> slotSamples(const std::string& bytes,
+                                             const vnx::reduction::DatSlot& s) {
+  std::vector<std::int16_t> v;
+  for (std::int32_t n = 0; s.strt > 0 && n < s.pts; ++n)
+    v.push_back(sampleAt(bytes, s.strt + 2LL * n));
+  return v;
+}
 
 // Waits for a child at most `seconds`; kills it after. True when it ended by itself.
 inline bool waitBounded(pid_t pid, double seconds, int& status) {
