@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "core/logger/download_decode.h"
-#include "core/logger/install_journal.h"
+#include "core/store/install_journal.h"
 #include "core/logger/logger_box.h"
 #include "core/logger/logger_link.h"
 #include "core/logger/new_test.h"
@@ -399,7 +399,7 @@ TEST_F(InstallNewTest, TheExamplesFolderIsRefusedBeforeAnythingMoves) {
 TEST_F(InstallNewTest, AnInstallRunningInTheFolderIsNotJoined) {
   store::testing::writeBytes(folder() / "Session.DAT", "old dat");
   downloaded();
-  const InstallLock running(folder());
+  const store::InstallLock running(folder());
   ASSERT_TRUE(running.held());
   EXPECT_NE(installNewTest(state, scratch(), cfg(), prompts), "");
   const std::vector<std::string> untouched{".~dl-Session.DAT", ".~dl-Session.LAP", "Session.DAT"};

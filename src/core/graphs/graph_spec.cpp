@@ -99,8 +99,9 @@ LapListAnswer parseLapListAnswer(std::string_view answer, int lapCount) {
     pieces.push_back(answer.substr(from, comma - from));
     from = comma + 1;
     if (pieces.size() == 5) {
-      // A sixth piece (even an empty one after a trailing comma) is too many.
-      out.tooMany = !common::trimBlanks(answer.substr(from)).empty();
+      // Five pieces each followed by a comma are the most a list holds:
+      // whatever follows, even nothing after a trailing comma, is too many.
+      out.tooMany = true;
       break;
     }
   }

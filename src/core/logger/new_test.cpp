@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/common/atomic_file.h"
-#include "core/logger/install_journal.h"
+#include "core/store/install_journal.h"
 
 #include "core/channels/channel_pprs.h"
 #include "core/channels/logger_spec_fields.h"
@@ -20,6 +20,13 @@
 namespace vnx::logger {
 
 namespace fs = std::filesystem;
+using store::beginInstall;
+using store::endInstall;
+using store::existingTestFile;
+using store::InstallLock;
+using store::recoverInterruptedInstalls;
+using store::scratchBase;
+using store::withExtension;
 
 namespace {
 

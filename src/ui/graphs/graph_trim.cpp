@@ -7,9 +7,7 @@
 #include <QTimer>
 
 #include <filesystem>
-#include <system_error>
 
-#include "core/common/atomic_file.h"
 #include "core/common/number_text.h"
 #include "core/reduction/find_runs.h"
 #include "core/reduction/lap_file.h"
@@ -17,6 +15,7 @@
 #include "core/reduction/noise_trim.h"
 #include "core/reduction/output_series.h"
 #include "core/reduction/redetermine_runs.h"
+#include "core/reduction/trim_journal.h"
 #include "core/shell/main_commands.h"
 #include "core/store/spec_table.h"
 #include "ui/graphs/frm_graphx.h"
@@ -59,40 +58,6 @@ class ProgressWindow final : public common::Progress {
  private:
   QProgressDialog dialog_;
 };
-
-// A file's second name while it is replaced: the old contents stay reachable
-// under it until the whole trim has succeeded.
-struct KeptFile {
-  fs::path file, kept;
-  bool existed = false;
-  bool held = false;
-};
-
-KeptFile keep(const fs::path& file) {
-  KeptFile k{file, file.parent_path() / (".~tr-" + file.filename().string()), false, false};
-  std::error_code ec;
-  k.existed = fs::exists(file, ec);
-  if (!k.existed) return k;
-  fs::remove(k.kept, ec);
-  // A hard link costs nothing; the cut and the .LAP write replace the name by a
-  // rename, so the link keeps the old contents.
-  fs::create_hard_link(file, k.kept, ec);
-  k.held = !ec || common::copyFileAtomic(file, k.kept).ok;
-  return k;
-}
-
-void putBack(const KeptFile& k) {
-  std::error_code ec;
-  if (k.held)
-    fs::rename(k.kept, k.file, ec);
-  else if (!k.existed)
-    fs::remove(k.file, ec);  // made by the failed trim
-}
-
-void release(const KeptFile& k) {
-  std::error_code ec;
-  if (k.held) fs::remove(k.kept, ec);
-}
 
 // The run finder of "Redetermine Beg./End of Laps" on a freshly cut .DAT.
 reduction::RunFinder runFinder(shell::AppState& state, common::Prompts& prompts,
@@ -189,68 +154,33 @@ bool trimCurrentTest(shell::AppState& state, common::Prompts& prompts, Section s
   // Save As copies the whole test; the copy is then trimmed and the original kept.
   if (saveAsNew && !ui::ShowSaveScreen(state, prompts, store::SpecFileKind::Test, parent))
     return false;
-  const fs::path test = state.CurrentTestPath;
-  const KeptFile dat = keep(reduction::testFile(test, ".DAT"));
-  const KeptFile lap = keep(reduction::testFile(test, ".LAP"));
-  const KeptFile cfg = keep(reduction::testFile(test, ".CFG"));
-  auto undo = [&] {
-    for (const KeptFile* k : {&dat, &lap, &cfg}) putBack(*k);
-  };
-  auto finish = [&] {
-    for (const KeptFile* k : {&dat, &lap, &cfg}) release(*k);
-  };
-  if (!dat.held) {
-    prompts.message(kTitle, "The data file can not be read: " + dat.file.string(),
-                    common::Icon::Warning);
-    finish();
-    return false;
-  }
-  // Without a way back for every file, nothing is touched.
-  for (const KeptFile* k : {&lap, &cfg}) {
-    if (k->existed && !k->held) {
-      prompts.message(
-          kTitle,
-          "The test was not trimmed: no safety copy of " + k->file.string() + " could be made.",
-          common::Icon::Warning);
-      finish();
-      return false;
-    }
-  }
-
   reduction::TrimRequest request;
-  request.test = test;
+  request.test = state.CurrentTestPath;
   request.begin = section.start;
   request.end = section.end;
-  reduction::TrimResult result;
-  bool stopped = false;
-  {
-    ProgressWindow progress("Delete Beginning or End of File", "Cancel", parent);
-    result = reduction::TrimTest(request, runFinder(state, prompts, &progress), &progress);
-    stopped = progress.abortRequested();
-  }
-  if (result.ok && stopped) {
+  // The files change under the journal: a crash at any point is finished or
+  // undone at the next start, and a failure here is undone at once.
+  std::optional<ProgressWindow> progress(std::in_place, "Delete Beginning or End of File", "Cancel",
+                                         parent);
+  const auto save = [&](const reduction::TrimResult& trimmed) {
     // Cancel while the runs were found again: the cut is taken back, not kept
     // with runs the user never let the finder settle.
-    undo();
-    finish();
+    const bool stopped = progress->abortRequested();
+    progress.reset();
+    if (stopped) return false;
+    const int runsBefore = state.numberOfRuns;
+    state.numberOfRuns = trimmed.runs.count();
+    state.TestChanged = 1;
+    if (shell::saveToOwnFile(state, prompts)) return true;
+    state.numberOfRuns = runsBefore;  // the saving has said why; the recording goes back
     return false;
-  }
-  if (!result.ok) {
-    if (result.cut.ok) undo();
-    finish();
-    prompts.message(kTitle, result.message, common::Icon::Warning);
-    return false;
-  }
-  state.numberOfRuns = result.runs.count();
-  state.TestChanged = 1;
-  if (!shell::saveToOwnFile(state, prompts)) {
-    // The saving has said why; the recording goes back with its runs.
-    undo();
-    finish();
-    return false;
-  }
-  finish();
-  return true;
+  };
+  const reduction::SafeTrimResult result =
+      reduction::TrimTestSafely(request, save, runFinder(state, prompts, &*progress), &*progress);
+  progress.reset();
+  if (result.trimmed) state.numberOfRuns = result.trim.runs.count();
+  if (!result.message.empty()) prompts.message(kTitle, result.message, common::Icon::Warning);
+  return result.trimmed;
 }
 
 bool editNoiseSpikes(shell::AppState& state, common::Prompts& prompts, QWidget* parent) {

@@ -21,7 +21,7 @@
 #include "core/shell/help_texts.h"
 #include "core/shell/main_screen.h"
 #include "core/graphs/graph_spec_store.h"
-#include "core/logger/install_journal.h"
+#include "core/store/install_journal.h"
 #include "core/store/library_folders.h"
 #include "core/store/test_dates.h"
 #include "ui/calcmenus/frm_calc_data.h"
@@ -342,9 +342,9 @@ void frmMain::firstActivation() {
   graphs::graphSessionSpec(this) = graphs::loadGraphSpec(state_, graphs::graphSessionSpec(this));
   // A new test whose install a crash cut short is finished or undone before any test opens.
   for (const std::string& customer : store::listCustomers(state_))
-    logger::recoverInterruptedInstalls(store::customerFolder(state_, customer));
+    store::recoverInterruptedInstalls(store::customerFolder(state_, customer));
   if (!state_.CurrentTestPath.empty())
-    logger::recoverInterruptedInstalls(std::filesystem::path(state_.CurrentTestPath).parent_path());
+    store::recoverInterruptedInstalls(std::filesystem::path(state_.CurrentTestPath).parent_path());
   state_.testLoaded = shell::restoreCurrentTest(state_, prompts_);
   Refresh();
   if (state_.settings.beginnerLevel == 1 && !beginnerMessageShown_) {

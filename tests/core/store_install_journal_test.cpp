@@ -13,10 +13,10 @@
 #include <string>
 
 #include "core/common/atomic_file.h"
-#include "core/logger/install_journal.h"
+#include "core/store/install_journal.h"
 
 namespace fs = std::filesystem;
-using namespace vnx::logger;
+using namespace vnx::store;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace vnx::logger {
+namespace vnx::store {
 
 // base + ext ("Session" + ".DAT").
 std::filesystem::path withExtension(const std::filesystem::path& base, const char* ext);
@@ -41,16 +41,35 @@ class InstallLock {
   bool busy_ = false;  // neither held nor busy: the folder can't be locked
 };
 
+// What the journal guards. A download's new files came from the box and are
+// kept on an undo; a trim's are made from the earlier ones, which the undo
+// puts back over them.
+enum class JournalKind { Download, Trim };
+
 // Writes the marker for cfg (atomically); the error text, empty on success.
-std::string beginInstall(const std::filesystem::path& cfg);
+std::string beginInstall(const std::filesystem::path& cfg,
+                         JournalKind kind = JournalKind::Download);
 void endInstall(const std::filesystem::path& cfg);
+
+// The earlier file kept while an install or a trim may still be undone.
+std::filesystem::path backupFile(const std::filesystem::path& cfg, const char* ext);
+
+enum class Recovery {
+  Finished,  // the .CFG was saved (or there was no journal): the new files stand
+  Undone,    // the earlier files are back
+  Stuck,     // an earlier file could not be put back: the journal stays
+};
+// Finishes or undoes the one install or trim of cfg as recoverInterruptedInstalls
+// would; the caller holds the folder's InstallLock.
+Recovery recoverInstall(const std::filesystem::path& cfg);
 
 // Finishes or undoes every install in folder that a crash interrupted: when
 // the .CFG was saved, the backups go; otherwise the earlier .DAT/.LAP are put
 // back and the downloaded ones are kept under their ".~dl-" names (the box
 // still holds the recording). A file's identity is its size and contents, as
-// inode numbers need not survive the restart. Nothing is done while another
+// inode numbers need not survive the restart. A trim is undone the same way,
+// its own files replaced by the earlier ones. Nothing is done while another
 // install holds the folder. Returns the names of the tests recovered.
 std::vector<std::string> recoverInterruptedInstalls(const std::filesystem::path& folder);
 
-}  // namespace vnx::logger
+}  // namespace vnx::store

@@ -1,4 +1,4 @@
-#include "core/logger/install_journal.h"
+#include "core/store/install_journal.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,7 +15,7 @@
 #include "core/common/atomic_file.h"
 #include "core/common/text_file.h"
 
-namespace vnx::logger {
+namespace vnx::store {
 
 namespace fs = std::filesystem;
 
@@ -70,8 +70,40 @@ fs::path markerOf(const fs::path& cfg) {
   return scratchBase(cfg, kMarkerTag);
 }
 
-// False when a file could not be put back: the marker and backups then stay for the next start.
-bool recoverOne(const fs::path& marker, const std::string& name) {
+constexpr const char* kTrimKind = "trim";
+
+// A trim's files are made from the earlier ones: each backup is renamed over
+// the trim's file, and a file the trim made where there was none goes. A
+// changed file without a backup is the only copy left of its data: it stays.
+bool restoreTrimmed(const fs::path& base, const fs::path& backupBase,
+                    const std::vector<std::string>& before) {
+  std::error_code ec;
+  bool restored = true;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const char* ext = kExts[i];
+    const fs::path backup = withExtension(backupBase, ext);
+    const fs::path current = existingTestFile(base, ext);
+    const bool changed = !current.empty() && identityOfFile(current) != before[i];
+    if (before[i] == "none") {
+      if (changed) fs::remove(current, ec);
+      fs::remove(backup, ec);  // not this trim's
+      continue;
+    }
+    if (!fs::exists(backup, ec)) {
+      if (changed) restored = false;
+      continue;
+    }
+    if (!changed && !current.empty()) {
+      fs::remove(backup, ec);  // never replaced: the backup is a second name of it
+      continue;
+    }
+    fs::rename(backup, current.empty() ? withExtension(base, ext) : current, ec);
+    if (ec) restored = false;  // the backup may be the only copy: it stays
+  }
+  return restored;
+}
+
+Recovery recoverOne(const fs::path& marker, const std::string& name) {
   const fs::path base = marker.parent_path() / name;
   const fs::path cfg = withExtension(base, ".CFG");
   const fs::path backupBase = scratchBase(cfg, kBackupTag);
@@ -79,7 +111,7 @@ bool recoverOne(const fs::path& marker, const std::string& name) {
   const auto lines = common::readLines(marker);
   if (!lines || lines->size() < 3) {  // cut short while being written: nothing was renamed yet
     fs::remove(marker, ec);
-    return true;
+    return Recovery::Undone;
   }
   const std::vector<std::string>& before = *lines;
   if (identityOf(base, ".CFG") != before[2]) {
@@ -94,7 +126,12 @@ bool recoverOne(const fs::path& marker, const std::string& name) {
         fs::remove(lower, ec);
     }
     fs::remove(marker, ec);
-    return true;
+    return Recovery::Finished;
+  }
+  if (before.size() > 3 && before[3] == kTrimKind) {
+    if (!restoreTrimmed(base, backupBase, before)) return Recovery::Stuck;
+    fs::remove(marker, ec);
+    return Recovery::Undone;
   }
   const fs::path scratch = scratchBase(cfg, kScratchTag);
   bool restored = true;
@@ -115,8 +152,9 @@ bool recoverOne(const fs::path& marker, const std::string& name) {
       if (ec) restored = false;  // the backup may be the only copy: it stays
     }
   }
-  if (restored) fs::remove(marker, ec);
-  return restored;
+  if (!restored) return Recovery::Stuck;
+  fs::remove(marker, ec);
+  return Recovery::Undone;
 }
 
 void removeStrayBackups(const fs::path& folder, const std::string& name) {
@@ -162,10 +200,11 @@ fs::path scratchBase(const fs::path& cfg, const char* tag) {
   return cfg.parent_path() / ("." + std::string(tag) + cfg.stem().string());
 }
 
-std::string beginInstall(const fs::path& cfg) {
+std::string beginInstall(const fs::path& cfg, JournalKind kind) {
   const fs::path base = cfg.parent_path() / cfg.stem();
   std::string text;
   for (const char* ext : kExts) text += identityOf(base, ext) + "\r\n";
+  if (kind == JournalKind::Trim) text += std::string(kTrimKind) + "\r\n";
   const auto written = common::writeFileAtomic(markerOf(cfg), text);
   return written ? std::string() : "can't write " + markerOf(cfg).string() + ": " + written.error;
 }
@@ -173,6 +212,17 @@ std::string beginInstall(const fs::path& cfg) {
 void endInstall(const fs::path& cfg) {
   std::error_code ec;
   fs::remove(markerOf(cfg), ec);
+}
+
+fs::path backupFile(const fs::path& cfg, const char* ext) {
+  return withExtension(scratchBase(cfg, kBackupTag), ext);
+}
+
+Recovery recoverInstall(const fs::path& cfg) {
+  const fs::path marker = markerOf(cfg);
+  std::error_code ec;
+  if (!fs::exists(marker, ec)) return Recovery::Finished;
+  return recoverOne(marker, cfg.stem().string());
 }
 
 std::vector<std::string> recoverInterruptedInstalls(const fs::path& folder) {
@@ -207,7 +257,7 @@ std::vector<std::string> recoverInterruptedInstalls(const fs::path& folder) {
   }
   std::vector<std::string> unfinished;
   for (const std::string& name : recovered)
-    if (!recoverOne(folder / (marker + name), name)) unfinished.push_back(name);
+    if (recoverOne(folder / (marker + name), name) == Recovery::Stuck) unfinished.push_back(name);
   // Backups without a marker outlived a finished install (an install makes
   // them only after its marker, and keeps both while any may still be needed).
   if (lock.held())
@@ -220,4 +270,4 @@ std::vector<std::string> recoverInterruptedInstalls(const fs::path& folder) {
   return recovered;
 }
 
-}  // namespace vnx::logger
+}  // namespace vnx::store
