@@ -61,7 +61,7 @@ TEST(GraphSpecStore, RoundTripThroughTheProgramFolder) {
   shell::AppState state;
   state.programFolder = dir.path();
   const GraphSpec spec = sample();
-  ASSERT_TRUE(saveGraphSpec(spec, state));
+  ASSERT_TRUE(saveGraphSpec(spec, GraphStyleChoices{}, state));
   ASSERT_TRUE(shell::WriteSettings(state));
 
   // The next run: the settings file read afresh, then the kept spec.
@@ -110,6 +110,52 @@ TEST(GraphSpecStore, DamagedLinesKeepTheirDefaults) {
   EXPECT_EQ(s.xMin, 5);
   EXPECT_EQ(s.yMax, 100);
   EXPECT_EQ(s.yMin, 0);
+}
+
+TEST(GraphSpecStore, StyleRoundTripThroughTheProgramFolder) {
+  // {grid, thickness, background, automatic multipliers}
+  const GraphStyleChoices cases[] = {
+      {1, 4, 7, false}, {-1, 1, 0, true}, {0, 6, 15, true}, {0, 2, 0, false}, {1, 1, 15, false},
+  };
+  for (const auto& style : cases) {
+    TempFolder dir;
+    shell::AppState state;
+    state.programFolder = dir.path();
+    state.settings.graphOptions[shell::kLineThickness] = 6;  // thick before
+    ASSERT_TRUE(saveGraphSpec(GraphSpec{}, style, state));
+    ASSERT_TRUE(shell::WriteSettings(state));
+
+    shell::AppState next;
+    next.programFolder = dir.path();
+    shell::readSettingsAndPreferences(next);
+    const GraphStyleChoices back = loadGraphStyle(next);
+    EXPECT_EQ(back, style) << style.grid << ' ' << style.thickness << ' ' << style.background;
+    // The settings hold the thick level other versions read: thin lines leave
+    // the last one there.
+    EXPECT_EQ(next.settings.graphOptions[shell::kLineThickness],
+              style.thickness == 1 ? 6 : style.thickness);
+    EXPECT_EQ(next.settings.graphMultipliersFlag, style.autoMultipliers ? 0 : 1);
+  }
+}
+
+TEST(GraphSpecStore, StyleFromSettingsAlone) {
+  // A settings file of another version, no graph-choices file: a fresh
+  // file's level 2 means thin lines, a higher level thick ones.
+  shell::SettingsFile settings;
+  EXPECT_EQ(takeGraphStyle({}, settings, {}), (GraphStyleChoices{0, 1, 15, true}));
+  settings.graphOptions[shell::kLineThickness] = 4;
+  settings.graphOptions[shell::kGridStyle] = -1;
+  settings.graphMultipliersFlag = 1;
+  EXPECT_EQ(takeGraphStyle({}, settings, {}), (GraphStyleChoices{-1, 4, 15, false}));
+  // A damaged line-style line changes nothing.
+  EXPECT_EQ(takeGraphStyle({}, settings, {"thickLines=7"}).thickness, 4);
+  EXPECT_EQ(takeGraphStyle({}, settings, {"thickLines=0"}).thickness, 1);
+  // Values the settings cannot hold keep the starting style.
+  settings.graphOptions[shell::kBackgroundColour] = 3;
+  settings.graphOptions[shell::kGridStyle] = 5;
+  settings.graphOptions[shell::kLineThickness] = 3;
+  const GraphStyleChoices start{1, 6, 7, true};
+  EXPECT_EQ(takeGraphStyle(start, settings, {}), (GraphStyleChoices{1, 6, 7, false}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The graph screen on a generated road-course test: two laps of two data
 // types, cursors and their readouts, statistics between dual cursors, the
-// arrow keys, drag-zoom, time shifting and the keep-section outline.
+// arrow keys, drag-zoom, time shifting, the keep-section outline and the
+// style one graph screen leaves for the next.
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -11,8 +12,10 @@
 
 #include "core/common/number_text.h"
 #include "core/graphs/graph_cursor.h"
+#include "core/store/spec_file.h"
 #include "ui/graphs/frm_graph_formats.h"
 #include "ui/graphs/frm_graphx.h"
+#include "ui/graphs/graph_launch.h"
 
 using namespace vnx;
 using namespace vnx::graphs;
@@ -290,6 +293,46 @@ class GraphScreenTest : public QObject {
     QCOMPARE(kept.count(), 1);
     QCOMPARE(kept.front().at(1).toBool(), false);
     QVERIFY(!screen_->isVisible());
+  }
+
+  void styleCarriesToTheNextScreen() {
+    // Two screens opened in turn from the main window (no graph menu in
+    // this program folder): the second opens with the style the first had.
+    shell::AppState state;
+    state.programFolder = dir_.path().toStdString();
+    QVERIFY(!store::OpenSpecFile(state, store::OpenMode::Named, exampleTest().string(), prompts_,
+                                 store::SpecFileKind::Test, false, false)
+                 .failed);
+    state.testLoaded = true;
+    state.CurrentTestPath = exampleTest().string();
+    QWidget main;
+    auto openOne = [&]() -> FrmGraphx* {
+      openGraphScreen(state, prompts_, &main);
+      auto* screen = main.findChild<FrmGraphx*>();
+      return screen && QTest::qWaitForWindowExposed(screen) ? screen : nullptr;
+    };
+
+    FrmGraphx* first = openOne();
+    QVERIFY(first);
+    QCOMPARE(first->style().background, 0);
+    QVERIFY(first->autoMultipliers());
+    first->setStyle({15, GridStyle::None, 4});
+    first->setAutoMultipliers(false);
+    first->close();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!main.findChild<FrmGraphx*>());
+
+    FrmGraphx* second = openOne();
+    QVERIFY(second);
+    QCOMPARE(second->style().background, 15);
+    QCOMPARE(second->style().grid, GridStyle::None);
+    QCOMPARE(second->style().thickness, 4);
+    QVERIFY(!second->autoMultipliers());
+    // The program closing with a graph screen open keeps that screen's style.
+    second->setStyle({7, GridStyle::Fine, 1});
+    const GraphStyleChoices kept = graphSessionStyle(&main);
+    QCOMPARE(kept, (GraphStyleChoices{1, 1, 7, false}));
   }
 };
 

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -15,9 +17,14 @@
 
 #include "../core/fake_prompts.h"
 #include "core/channels/master_specs.h"
+#include "core/common/text_file.h"
+#include "core/logger/live_display.h"
 #include "core/shell/app_state.h"
+#include "core/shell/program_folder.h"
+#include "core/shell/settings_file.h"
 #include "core/store/spec_file.h"
 #include "platform/serial_port.h"
+#include "ui/calcmenus/frm_calc_data.h"
 #include "ui/logger/frm_live.h"
 #include "ui/logger/live_gauges.h"
 
@@ -125,7 +132,8 @@ class LiveScreenTest : public QObject {
     QVERIFY(!visibleAction(screen.get(), "mnuEraseMemory"));
     QVERIFY(!visibleAction(screen.get(), "mnuSetupMode"));
     QVERIFY(!visibleAction(screen.get(), "mnuNextSetupChannel"));
-    QVERIFY(!screen->findChild<QAction*>(QStringLiteral("mnuGaugeSettings"))->isEnabled());
+    QVERIFY(screen->findChild<QAction*>(QStringLiteral("mnuGaugeSettings"))->isEnabled());
+    QVERIFY(!screen->findChild<QAction*>(QStringLiteral("mnuTraceRecorder"))->isEnabled());
     QCOMPARE(text(screen.get(), "cmdRecord"), QStringLiteral("F1"));
 
     QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("cmdRecord")), Qt::LeftButton);
@@ -166,6 +174,61 @@ class LiveScreenTest : public QObject {
     QVERIFY(!screen->reading());
     QVERIFY(!port.isOpen());
     QVERIFY(!screen->newTestCreated());
+  }
+
+  void gaugeAndWarningMenusChangeTheDialWhileReadingsGoOn() {
+    QVERIFY(!vnx::shell::prepareProgramFolder(root_ / "pf", vnx::shell::findSeedFolder()));
+    QVERIFY(startLogger(QStringLiteral("varnix2")));
+    const auto channels = vnx::logger::liveChannelChoices(vnx::channels::loggerSpecsOf(*state_));
+    QVERIFY(channels.size() >= 2);
+    const vnx::logger::LiveChannelChoice& second = channels[1];
+    vnx::platform::SerialPort port;
+    auto screen = openScreen(port);
+    QTRY_VERIFY_WITH_TIMEOUT(isNumber(text(screen.get(), "lblValue1")), 20000);
+    auto* dial = screen->findChild<vnx::ui::DialGauge*>(QStringLiteral("dialGauge1"));
+
+    // Dial 1 gets the second used channel on 0..500; the menu being active
+    // does not stop the readings.
+    screen->findChild<QAction*>(QStringLiteral("mnuGaugeSettings"))->trigger();
+    vnx::ui::frmCalcData* menu = vnx::ui::currentCalcMenu();
+    QVERIFY(menu);
+    QApplication::setActiveWindow(menu);
+    QCOMPARE(menu->rowList(1)->currentText(), QStringLiteral("Dial Gauge 1"));
+    menu->rowList(2)->setCurrentIndex(1);
+    menu->rowEdit(4)->setText(QStringLiteral("500"));
+    QTest::qWait(300);
+    QVERIFY(screen->reading());
+    menu->pressOk();
+    QCOMPARE(menu->lastOkOutcome(), vnx::calcmenus::OkOutcome::Applied);
+    QApplication::setActiveWindow(screen.get());
+    const auto follows = [&] {
+      for (const auto& r : screen->lastReading().rows)
+        if (r.row == second.row && r.hasData)
+          return dial->title() == QString::fromStdString(second.label) &&
+                 dial->needleAngle() == vnx::ui::dialNeedleAngle(r.value, 0, 500);
+      return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(follows(), 5000);
+    const auto kept = vnx::common::readFileBytes(state_->settingsPath());
+    QVERIFY(kept);
+    QCOMPARE(vnx::shell::readSettingsFile(*kept).liveGauges[0].kind, second.row);
+
+    // A high warning limit below any reading: the value and the dial turn to colour 9.
+    screen->findChild<QAction*>(QStringLiteral("mnuColorWarnings"))->trigger();
+    menu = vnx::ui::currentCalcMenu();
+    QVERIFY(menu);
+    QApplication::setActiveWindow(menu);
+    menu->rowList(1)->setCurrentIndex(1);
+    menu->rowEdit(3)->setText(QStringLiteral("-99999"));
+    QTest::qWait(300);
+    menu->pressOk();
+    QCOMPARE(menu->lastOkOutcome(), vnx::calcmenus::OkOutcome::Applied);
+    QApplication::setActiveWindow(screen.get());
+    QVERIFY(screen->reading());
+    QTRY_COMPARE_WITH_TIMEOUT(dial->warning(), 9, 5000);
+    QVERIFY(vnx::common::readFileBytes(state_->programFolder / "LiveWarn.QRL"));
+    screen->findChild<QAction*>(QStringLiteral("mnuClose"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isVisible(), 5000);
   }
 
   void umbraxIIRecordingBecomesANewTest() {

@@ -136,16 +136,60 @@ GraphSpec takeGraphSpec(GraphSpec start, const shell::SettingsFile& settings,
   return s;
 }
 
+void putGraphStyle(const GraphStyleChoices& style, shell::SettingsFile& settings) {
+  auto& g = settings.graphOptions;
+  if (style.grid >= -1 && style.grid <= 1) g[shell::kGridStyle] = style.grid;
+  // Thin lines leave the thick level the user last had.
+  if (style.thickness == 2 || style.thickness == 4 || style.thickness == 6)
+    g[shell::kLineThickness] = style.thickness;
+  if (style.background == 0 || style.background == 7 || style.background == 15)
+    g[shell::kBackgroundColour] = style.background;
+  settings.graphMultipliersFlag = style.autoMultipliers ? 0 : 1;
+}
+
+std::vector<std::string> graphStyleLines(const GraphStyleChoices& style) {
+  return {"thickLines=" + std::string(style.thickness > 1 ? "1" : "0")};
+}
+
+GraphStyleChoices takeGraphStyle(GraphStyleChoices start, const shell::SettingsFile& settings,
+                                 const std::vector<std::string>& choicesLines) {
+  GraphStyleChoices s = start;
+  const auto& g = settings.graphOptions;
+  if (g[shell::kGridStyle] >= -1 && g[shell::kGridStyle] <= 1)
+    s.grid = static_cast<int>(g[shell::kGridStyle]);
+  if (const long long c = g[shell::kBackgroundColour]; c == 0 || c == 7 || c == 15)
+    s.background = static_cast<int>(c);
+  if (settings.graphMultipliersFlag == 0 || settings.graphMultipliersFlag == 1)
+    s.autoMultipliers = settings.graphMultipliersFlag == 0;
+  const long long level = g[shell::kLineThickness];
+  if (level == 2 || level == 4 || level == 6) {
+    bool thick = level > 2;
+    for (const auto& line : choicesLines)
+      if (line.starts_with("thickLines="))
+        if (const auto v = wholeIn(std::string_view(line).substr(11), 0, 1)) thick = *v == 1;
+    s.thickness = thick ? static_cast<int>(level) : 1;
+  }
+  return s;
+}
+
 GraphSpec loadGraphSpec(const shell::AppState& state, GraphSpec start) {
   const auto lines = common::readLines(state.programFolder / kGraphChoicesFile);
   return takeGraphSpec(std::move(start), state.settings,
                        lines.value_or(std::vector<std::string>{}));
 }
 
-common::FileResult saveGraphSpec(const GraphSpec& spec, shell::AppState& state) {
+GraphStyleChoices loadGraphStyle(const shell::AppState& state, GraphStyleChoices start) {
+  const auto lines = common::readLines(state.programFolder / kGraphChoicesFile);
+  return takeGraphStyle(start, state.settings, lines.value_or(std::vector<std::string>{}));
+}
+
+common::FileResult saveGraphSpec(const GraphSpec& spec, const GraphStyleChoices& style,
+                                 shell::AppState& state) {
   putGraphSpec(spec, state.settings);
+  putGraphStyle(style, state.settings);
   common::LineWriter out;
   for (const auto& line : graphChoicesLines(spec)) out.line(line);
+  for (const auto& line : graphStyleLines(style)) out.line(line);
   return common::writeFileAtomic(state.programFolder / kGraphChoicesFile, out.bytes());
 }
 

@@ -5,6 +5,10 @@
 // the rest (x axis, laps, smoothing, histogram bins, automatic scaling and
 // the current manual scales) goes to the graph-choices file VNGRAPH.QRL in the
 // program folder, so the settings file keeps the layout other versions read.
+// The graph screen's style (grid, lines, back colour, data multipliers) is kept
+// the same way: the settings' graph options and multipliers flag, and in the
+// graph-choices file whether lines are thin (the settings hold only the
+// thick levels).
 
 #include <string>
 #include <vector>
@@ -18,6 +22,15 @@ namespace vnx::graphs {
 
 inline constexpr const char* kGraphChoicesFile = "VNGRAPH.QRL";
 
+// The graph screen's style as the settings file numbers it.
+struct GraphStyleChoices {
+  int grid = 0;        // 1 fine, 0 standard, -1 none
+  int thickness = 1;   // 1 thin; 2, 4, 6 thick
+  int background = 0;  // palette index: 0 black, 7 grey, 15 white
+  bool autoMultipliers = true;
+  bool operator==(const GraphStyleChoices&) const = default;
+};
+
 // The choices of spec in the settings' places.
 void putGraphSpec(const GraphSpec& spec, shell::SettingsFile& settings);
 // The graph-choices file's lines ("key=value", CR LF).
@@ -29,12 +42,25 @@ std::vector<std::string> graphChoicesLines(const GraphSpec& spec);
 GraphSpec takeGraphSpec(GraphSpec start, const shell::SettingsFile& settings,
                         const std::vector<std::string>& choicesLines);
 
+// The style in the settings' places.
+void putGraphStyle(const GraphStyleChoices& style, shell::SettingsFile& settings);
+// Its lines in the graph-choices file.
+std::vector<std::string> graphStyleLines(const GraphStyleChoices& style);
+// The style the settings and the graph-choices lines hold. Values the
+// settings cannot hold keep start's; without a line-style line, thickness 2
+// reads as thin lines (a fresh settings file's value).
+GraphStyleChoices takeGraphStyle(GraphStyleChoices start, const shell::SettingsFile& settings,
+                                 const std::vector<std::string>& choicesLines);
+
 // Start-up, after the settings file was read into state: the kept GraphSpec
 // over start (start when nothing was kept).
 GraphSpec loadGraphSpec(const shell::AppState& state, GraphSpec start = {});
+// The kept style, the same way.
+GraphStyleChoices loadGraphStyle(const shell::AppState& state, GraphStyleChoices start = {});
 
-// Shutdown, before the settings file is written from state: spec goes into
-// state.settings and the graph-choices file is written (atomically).
-common::FileResult saveGraphSpec(const GraphSpec& spec, shell::AppState& state);
+// Shutdown, before the settings file is written from state: spec and style go
+// into state.settings and the graph-choices file is written (atomically).
+common::FileResult saveGraphSpec(const GraphSpec& spec, const GraphStyleChoices& style,
+                                 shell::AppState& state);
 
 }  // namespace vnx::graphs

@@ -100,6 +100,7 @@ class FrmGraphx : public QMainWindow {
   void setStyle(const ChartStyle& style);
   const ChartStyle& style() const { return style_; }
   void setAutoMultipliers(bool on);
+  bool autoMultipliers() const { return autoMultipliers_; }
 
   // Time alignment.
   void shiftTiming(int direction, bool fast);

@@ -28,6 +28,7 @@ class GraphSession : public QObject {
     spec.lapList.push_back('1');
   }
   GraphSpec spec;
+  GraphStyleChoices style;
 };
 
 GraphSession* sessionOf(QWidget* parent) {
@@ -37,10 +38,39 @@ GraphSession* sessionOf(QWidget* parent) {
   return new GraphSession(parent);
 }
 
+ChartStyle chartStyleOf(const GraphStyleChoices& s) {
+  ChartStyle c;
+  c.background = s.background;
+  c.grid = s.grid > 0 ? GridStyle::Fine : s.grid < 0 ? GridStyle::None : GridStyle::Standard;
+  c.thickness = s.thickness;
+  return c;
+}
+
+GraphStyleChoices styleChoicesOf(const ChartStyle& c, bool autoMultipliers) {
+  GraphStyleChoices s;
+  s.background = c.background;
+  s.grid = c.grid == GridStyle::Fine ? 1 : c.grid == GridStyle::None ? -1 : 0;
+  s.thickness = c.thickness;
+  s.autoMultipliers = autoMultipliers;
+  return s;
+}
+
 }  // namespace
 
 GraphSpec& graphSessionSpec(QWidget* parent) {
   return sessionOf(parent)->spec;
+}
+
+GraphStyleChoices& graphSessionStyle(QWidget* parent) {
+  GraphSession* session = sessionOf(parent);
+  // A graph screen still open (the program closing under it) has the newest style.
+  const auto open = parent->findChildren<FrmGraphx*>(Qt::FindDirectChildrenOnly);
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if ((*it)->isVisible()) {
+      session->style = styleChoicesOf((*it)->style(), (*it)->autoMultipliers());
+      break;
+    }
+  return session->style;
 }
 
 std::vector<DataTypeEntry> graphDataTypes(const shell::AppState& state) {
@@ -117,8 +147,16 @@ void showGraph(GraphSession* session, std::unique_ptr<reduction::OutputTest> tes
   screen->setProgram(state);
   screen->setWindowFlag(Qt::Window);
   screen->setAttribute(Qt::WA_DeleteOnClose);
-  QObject::connect(screen, &FrmGraphx::closing, session,
-                   [session](const GraphSpec& spec) { session->spec = spec; });
+  // Each rebuild costs little (the series are cached), but skip the ones
+  // that change nothing.
+  if (screen->autoMultipliers() != session->style.autoMultipliers)
+    screen->setAutoMultipliers(session->style.autoMultipliers);
+  if (styleChoicesOf(screen->style(), session->style.autoMultipliers) != session->style)
+    screen->setStyle(chartStyleOf(session->style));
+  QObject::connect(screen, &FrmGraphx::closing, session, [session, screen](const GraphSpec& spec) {
+    session->spec = spec;
+    session->style = styleChoicesOf(screen->style(), screen->autoMultipliers());
+  });
   screen->show();
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/common/prompts.h"
 #include "core/graphs/graph_spec.h"
+#include "core/graphs/graph_spec_store.h"
 #include "core/shell/app_state.h"
 
 class QWidget;
@@ -25,6 +26,10 @@ std::vector<DataTypeEntry> graphDataTypes(const shell::AppState& state);
 
 // The GraphSpec kept with parent for the session (made on first use).
 GraphSpec& graphSessionSpec(QWidget* parent);
+// The graph screen's style kept with parent for the session: each graph
+// screen opens with it and leaves its own in it when it closes; while one is
+// open, the newest open screen's style.
+GraphStyleChoices& graphSessionStyle(QWidget* parent);
 
 // Opens the graph menu (calculation menu 1) over opener on spec, with the
 // "Pick" button beside its run choices; "Make Graph" writes spec and calls

@@ -13,10 +13,12 @@
 
 #include "core/channels/channel_pprs.h"
 #include "core/channels/logger_types.h"
+#include "core/common/number_text.h"
 #include "core/logger/new_test.h"
 #include "core/logger/ports.h"
 #include "core/store/spec_file.h"
 #include "platform/serial_port.h"
+#include "ui/calcmenus/frm_calc_data.h"
 #include "ui/logger/live_gauges.h"
 #include "ui/shell/qt_prompts.h"
 
@@ -40,7 +42,8 @@ frmLive::frmLive(shell::AppState& state, common::Prompts& prompts, logger::ByteP
   setWindowTitle(QString::fromLatin1(kTitle));
   family_ = logger::liveFamilyOf(specs_.type());
   // A slot with no channel of its own shows rows 1..4 on 0..6000.
-  for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].row = static_cast<int>(i) + 1;
+  display_ = logger::withLiveDefaults(logger::liveDisplayOf(state_.settings));
+  warnings_ = logger::readLiveWarnings(state_.programFolder);
 
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QMenuBar(this);
@@ -85,17 +88,12 @@ frmLive::frmLive(shell::AppState& state, common::Prompts& prompts, logger::ByteP
   cycleTimer_->setTimerType(Qt::PreciseTimer);
   connect(cycleTimer_, &QTimer::timeout, this, &frmLive::runCycle);
 
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    const QString low = QString::number(slots_[i].low), high = QString::number(slots_[i].high);
-    if (i < 2) {
-      dials_[i]->setScale(low, high);
-      dials_[i]->setScaleAngles(kDialLowAngle, kDialHighAngle);
-      dials_[i]->setReading(kDialLowAngle, QStringLiteral("n/a"));
-    } else {
-      bars_[i - 2]->setScale(low, high);
-      bars_[i - 2]->setReading(0, QStringLiteral("n/a"));
-    }
+  showScales();
+  for (DialGauge* dial : dials_) {
+    dial->setScaleAngles(kDialLowAngle, kDialHighAngle);
+    dial->setReading(kDialLowAngle, QStringLiteral("n/a"));
   }
+  for (BarGauge* bar : bars_) bar->setReading(0, QStringLiteral("n/a"));
   updateCommands();
   resize(820, 640);
 }
@@ -141,6 +139,7 @@ void frmLive::startReadings() {
   setup.textCorrections = state_.prefs.prefs[kPrefTextCorrections] != 0;
   setup.filterLevel = filterLevel_;
   setup.updateRate = updateRate_;
+  setup.warnings = logger::warningLimitsOf(warnings_);
   setup.programFolder = state_.programFolder;  // the link logs, when asked for
   inCycle_ = true;
   const logger::LiveStart start = session_.start(setup);
@@ -278,6 +277,8 @@ void frmLive::changeEvent(QEvent* event) {
 
 void frmLive::stopOnFocusLoss() {
   if (closing_ || isActiveWindow() || QtPrompts::dialogOpen()) return;
+  // The settings menus work beside the readings, which show what they keep.
+  if (settingsMenu_ && settingsMenu_->isVisible()) return;
   if (QWidget* active = QApplication::activeWindow()) {
     if (isAncestorOf(active) || active->isModal()) return;
   }
@@ -326,6 +327,76 @@ void frmLive::askUpdateRate() {
     }
     prompts_.message("Screen Updates/Second", logger::kUpdateRateRefusal, common::Icon::Warning);
   }
+}
+
+void frmLive::showScales() {
+  const auto number = [](double v) {
+    return QString::fromLatin1(std::string(common::trimBlanks(common::numberText(v))).c_str());
+  };
+  for (std::size_t i = 0; i < dials_.size(); ++i) {
+    const logger::LiveSlot& slot = display_.gauges[logger::kDial1 + i];
+    dials_[i]->setScale(number(slot.low), number(slot.high));
+  }
+  for (std::size_t i = 0; i < bars_.size(); ++i) {
+    const logger::LiveSlot& slot = display_.gauges[logger::kBar1 + i];
+    bars_[i]->setScale(number(slot.low), number(slot.high));
+  }
+}
+
+std::shared_ptr<logger::LiveMenuContext> frmLive::menuContext(logger::LiveMenuPage page) {
+  auto context = std::make_shared<logger::LiveMenuContext>();
+  context->page = page;
+  context->display = display_;
+  context->warnings = warnings_;
+  context->channels = logger::liveChannelChoices(specs_);
+  QPointer<frmLive> self(this);
+  context->keepDisplay = [self](const logger::LiveDisplay& d, common::Prompts& prompts) {
+    return !self || self->keepDisplay(d, prompts);
+  };
+  context->keepWarnings = [self](const logger::LiveWarnings& w, common::Prompts& prompts) {
+    return !self || self->keepWarnings(w, prompts);
+  };
+  return context;
+}
+
+void frmLive::openGaugeMenu(logger::LiveMenuPage page) {
+  calcmenus::CalcMenuHookTable table;
+  calcmenus::addLiveDisplayHooks(table, menuContext(page));
+  settingsMenu_ = openCalcMenu(this, state_.programFolder, calcmenus::CalcMenuType::RealTime,
+                               table.make(calcmenus::CalcMenuType::RealTime), prompts_);
+}
+
+void frmLive::openWarningMenu() {
+  calcmenus::CalcMenuHookTable table;
+  calcmenus::addLiveDisplayHooks(table, menuContext(logger::LiveMenuPage::Dials));
+  settingsMenu_ = openCalcMenu(this, state_.programFolder, calcmenus::CalcMenuType::Warning,
+                               table.make(calcmenus::CalcMenuType::Warning), prompts_);
+}
+
+bool frmLive::keepDisplay(const logger::LiveDisplay& display, common::Prompts& prompts) {
+  // The gauges draw from display_ on every reading: the next one shows it.
+  display_ = display;
+  showScales();
+  const common::FileResult saved = logger::saveLiveDisplay(state_, display);
+  if (!saved)
+    prompts.message(kTitle,
+                    "The gauge settings are in use but could not be saved: " + saved.error +
+                        ".  They are saved again when the program ends.",
+                    common::Icon::Warning);
+  return true;
+}
+
+bool frmLive::keepWarnings(const logger::LiveWarnings& warnings, common::Prompts& prompts) {
+  warnings_ = warnings;
+  afterCycle([this] { session_.setWarnings(logger::warningLimitsOf(warnings_)); });
+  const common::FileResult saved = logger::writeLiveWarnings(state_.programFolder, warnings);
+  if (!saved)
+    prompts.message(kTitle,
+                    "The warning limits are in use until this screen closes but could not be "
+                    "saved: " +
+                        saved.error + ".",
+                    common::Icon::Warning);
+  return true;
 }
 
 bool runCurrentReadings(QWidget* parent, shell::AppState& state, common::Prompts& prompts,

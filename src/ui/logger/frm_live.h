@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "core/common/progress.h"
 #include "core/common/prompts.h"
 #include "core/logger/byte_port.h"
+#include "core/logger/live_display.h"
 #include "core/logger/live_readings.h"
 #include "core/shell/app_state.h"
 
@@ -61,13 +63,6 @@ class frmLive : public QDialog, private common::Progress {
   void done(int result) override;
 
  private:
-  // The gauge slots: dial 1, dial 2, bar 1, bar 2.
-  struct Slot {
-    int row = 0;
-    double low = 0;
-    double high = 6000;
-  };
-
   void buildMenus(QMenuBar* bar);
   QWidget* buildRecordingPanel();
   QWidget* buildSetupPanel();
@@ -91,6 +86,14 @@ class frmLive : public QDialog, private common::Progress {
   void setFilter(int level);
   void stopOnFocusLoss();
   void reassignPort(int port);
+  // The settings menus (calculation menus 4 and 26): what they keep is shown
+  // from the next reading on.
+  void openGaugeMenu(logger::LiveMenuPage page);
+  void openWarningMenu();
+  std::shared_ptr<logger::LiveMenuContext> menuContext(logger::LiveMenuPage page);
+  bool keepDisplay(const logger::LiveDisplay& display, common::Prompts& prompts);
+  bool keepWarnings(const logger::LiveWarnings& warnings, common::Prompts& prompts);
+  void showScales();
 
   void step(long long, long long, std::string_view) override {}
   bool abortRequested() override;
@@ -103,7 +106,10 @@ class frmLive : public QDialog, private common::Progress {
   logger::LiveSession session_;
   logger::LiveFamily family_ = logger::LiveFamily::Unknown;
   logger::LiveReading last_;
-  std::array<Slot, 4> slots_{};
+  // Dial 1, dial 2, bar 1, bar 2 (and the trace channels) with their scales.
+  logger::LiveDisplay display_;
+  logger::LiveWarnings warnings_;
+  QPointer<QWidget> settingsMenu_;  // the open gauge or warning menu
 
   QTimer* startTimer_ = nullptr;
   QTimer* cycleTimer_ = nullptr;

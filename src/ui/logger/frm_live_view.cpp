@@ -89,11 +89,14 @@ void frmLive::buildMenus(QMenuBar* bar) {
 
   QMenu* options = bar->addMenu(QStringLiteral("Options"));
   options->setObjectName(QStringLiteral("mnuOptions"));
-  // Their screens come later; until then they are offered but not usable.
-  item(options, "mnuGaugeSettings", QStringLiteral("Gauge Settings"))->setEnabled(false);
-  item(options, "mnuBarGaugeSettings", QStringLiteral("Bar Gauge Settings"))->setEnabled(false);
+  connect(item(options, "mnuGaugeSettings", QStringLiteral("Gauge Settings")), &QAction::triggered,
+          this, [this] { openGaugeMenu(logger::LiveMenuPage::Dials); });
+  connect(item(options, "mnuBarGaugeSettings", QStringLiteral("Bar Gauge Settings")),
+          &QAction::triggered, this, [this] { openGaugeMenu(logger::LiveMenuPage::Bars); });
+  // The trace recorder is not drawn on this screen yet: nothing to set up for it.
   item(options, "mnuTraceRecorder", QStringLiteral("Trace Recorder Data"))->setEnabled(false);
-  item(options, "mnuColorWarnings", QStringLiteral("Color Warning Settings"))->setEnabled(false);
+  connect(item(options, "mnuColorWarnings", QStringLiteral("Color Warning Settings")),
+          &QAction::triggered, this, &frmLive::openWarningMenu);
   options->addSeparator();
   QMenu* filtering = options->addMenu(QStringLiteral("Analog Filtering"));
   filtering->menuAction()->setObjectName(QStringLiteral("mnuAnalogFiltering"));
@@ -268,8 +271,8 @@ void frmLive::showRows(const logger::LiveReading& reading) {
 }
 
 void frmLive::showGauges(const logger::LiveReading& reading) {
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    const Slot& slot = slots_[i];
+  for (std::size_t i = 0; i < 4; ++i) {
+    const logger::LiveSlot& slot = display_.gauges[i];
     const logger::LiveRow* row = rowOf(reading, slot.row);
     const bool has = row && row->used && row->hasData;
     const double value = has ? row->value : slot.low;

@@ -42,6 +42,7 @@ class DialGauge : public QWidget {
   double needleAngle() const { return angle_; }
   int warning() const { return warning_; }
   QString valueText() const { return value_; }
+  QString title() const { return title_; }
   QSize sizeHint() const override { return {200, 200}; }
 
  protected:

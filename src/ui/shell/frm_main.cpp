@@ -340,6 +340,7 @@ void frmMain::firstActivation() {
   firstActivationStarted_ = true;
   shell::readSettingsAndPreferences(state_);
   graphs::graphSessionSpec(this) = graphs::loadGraphSpec(state_, graphs::graphSessionSpec(this));
+  graphs::graphSessionStyle(this) = graphs::loadGraphStyle(state_, graphs::graphSessionStyle(this));
   // A new test whose install a crash cut short is finished or undone before any test opens.
   for (const std::string& customer : store::listCustomers(state_))
     store::recoverInterruptedInstalls(store::customerFolder(state_, customer));
@@ -435,7 +436,9 @@ void frmMain::closeEvent(QCloseEvent* e) {
   }
   commitComments();
   // The graph choices go with the settings that Exit writes.
-  if (const auto kept = graphs::saveGraphSpec(graphs::graphSessionSpec(this), state_); !kept)
+  if (const auto kept = graphs::saveGraphSpec(graphs::graphSessionSpec(this),
+                                              graphs::graphSessionStyle(this), state_);
+      !kept)
     prompts_.message("Graph", "The graph choices could not be kept: " + kept.error,
                      common::Icon::Warning);
   if (!shell::Exit(state_, prompts_)) {
