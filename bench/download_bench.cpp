@@ -20,6 +20,7 @@
 #include "core/logger/download.h"
 #include "core/logger/logger_box.h"
 #include "core/logger/termios_port.h"
+#include "bench_prompts.h"
 #include "make-example/example_test.h"
 
 extern char** environ;
@@ -27,21 +28,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-class Silent final : public vnx::common::Prompts {
- public:
-  vnx::common::Answer ask(std::string_view, std::string_view, vnx::common::Buttons,
-                          vnx::common::Icon) override {
-    return vnx::common::Answer::Yes;
-  }
-  std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> pickFile(const vnx::common::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  bool infoPage(int, std::string_view) override { return false; }
-};
 
 }  // namespace
 
@@ -76,7 +62,7 @@ int main() {
   vnx::logger::TermiosPort port;
   vnx::logger::SteadyClock clock;
   vnx::common::NoProgress progress;
-  Silent prompts;
+  vnx::bench::YesPrompts prompts;
   vnx::logger::LoggerLink loggerLink(port, prompts, progress, clock);
   const auto start = std::chrono::steady_clock::now();
   vnx::logger::IdentifyOptions id;

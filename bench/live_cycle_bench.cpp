@@ -31,6 +31,7 @@
 #include "core/logger/termios_port.h"
 #include "core/shell/app_state.h"
 #include "core/store/spec_file.h"
+#include "bench_prompts.h"
 #include "make-example/example_test.h"
 
 extern char** environ;
@@ -38,21 +39,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-class Silent final : public vnx::common::Prompts {
- public:
-  vnx::common::Answer ask(std::string_view, std::string_view, vnx::common::Buttons,
-                          vnx::common::Icon) override {
-    return vnx::common::Answer::Yes;
-  }
-  std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> pickFile(const vnx::common::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  bool infoPage(int, std::string_view) override { return false; }
-};
 
 double seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -138,7 +124,7 @@ int main() {
     return 1;
   }
   // The session's specs are those of the recording: every row it records is used.
-  Silent prompts;
+  vnx::bench::YesPrompts prompts;
   vnx::shell::AppState state;
   state.programFolder = dir;
   if (vnx::store::OpenSpecFile(state, vnx::store::OpenMode::Named, made.cfg.string(), prompts,
