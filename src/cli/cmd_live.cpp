@@ -190,7 +190,11 @@ int runLive(const std::vector<std::string>& words) {
     if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(rest, 1.0)));
   }
   session.stop();
-  if (!error.empty()) return fail(withoutWritten(error, recording));
+  // The box keeps nothing itself: what was recorded before the stream stopped is
+  // the only copy, so it becomes the test and the run still reports the failure.
+  const bool keepPart =
+      recording && !error.empty() && error != "aborted" && session.hasRecording();
+  if (!error.empty() && !keepPart) return fail(withoutWritten(error, recording));
   if (!recording) return 0;
 
   const logger::LiveRecording kept = session.takeRecording();
@@ -206,6 +210,7 @@ int runLive(const std::vector<std::string>& words) {
                     ? ", " + std::to_string(result.laps) + (result.laps == 1 ? " lap" : " laps")
                     : ", no laps (" + result.lapNote + ")")
             << '\n';
+  if (keepPart) return fail(oneLine(error) + " (the recording up to then was kept)");
   return 0;
 }
 

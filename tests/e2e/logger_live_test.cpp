@@ -253,7 +253,9 @@ struct StreamFault {
 class LiveFaults : public LoggerLive, public ::testing::WithParamInterface<StreamFault> {};
 
 // Each fault: the readings go on or the run stops with a message; a recording
-// run leaves either the complete new test or nothing at all.
+// run leaves either the complete new test or nothing at all. A stream that
+// stops part-way keeps what was recorded (the box holds no copy) and still
+// fails the run.
 TEST_P(LiveFaults, RecoversOrFailsClearly) {
   const StreamFault f = GetParam();
   const fs::path cfg = recording("umbrax2");
@@ -274,7 +276,8 @@ TEST_P(LiveFaults, RecoversOrFailsClearly) {
       EXPECT_FALSE(run.err.empty());
     }
     const auto names = leftovers();
-    if (record && run.exitCode == 0) {
+    const bool kept = run.err.find("the recording up to then was kept") != std::string::npos;
+    if (record && (run.exitCode == 0 || kept)) {
       EXPECT_EQ(names, (std::vector<std::string>{"FAULT.CFG", "FAULT.DAT", "FAULT.LAP"}));
     } else {
       EXPECT_TRUE(names.empty()) << names.front();
