@@ -62,7 +62,7 @@ int main() {
   vnx::logger::TermiosPort port;
   vnx::logger::SteadyClock clock;
   vnx::common::NoProgress progress;
-  vnx::bench::YesPrompts prompts;
+  vnx::bench::AnsweringPrompts prompts(vnx::common::Answer::Yes);
   vnx::logger::LoggerLink loggerLink(port, prompts, progress, clock);
   const auto start = std::chrono::steady_clock::now();
   vnx::logger::IdentifyOptions id;

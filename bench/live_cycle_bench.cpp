@@ -124,7 +124,7 @@ int main() {
     return 1;
   }
   // The session's specs are those of the recording: every row it records is used.
-  vnx::bench::YesPrompts prompts;
+  vnx::bench::AnsweringPrompts prompts(vnx::common::Answer::Yes);
   vnx::shell::AppState state;
   state.programFolder = dir;
   if (vnx::store::OpenSpecFile(state, vnx::store::OpenMode::Named, made.cfg.string(), prompts,
