@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,7 +32,6 @@ class DownloadScreenTest : public QObject {
   vnx::test::FakePrompts prompts_;
   QProcess sim_;
   fs::path root_, cfg_, link_;
-
 
  private slots:
   void init() {
@@ -107,6 +108,47 @@ class DownloadScreenTest : public QObject {
     QVERIFY(completeShown);
   }
 
+  // The bar runs over every channel's bytes to 100 %, with the channel being
+  // fetched and the status lines as the box reports them.
+  void progressCoversTheWholeDownload() {
+    vnx::platform::SerialPort port;
+    const fs::path target = root_ / "out" / "Progress.CFG";
+    vnx::ui::frmReadComPort screen(*state_, prompts_, port, target, {link_.string()});
+    auto* list = screen.findChild<QListWidget*>(QStringLiteral("lstSegments"));
+    auto* download = screen.findChild<QPushButton*>(QStringLiteral("cmdDownloadSegment"));
+    auto* bar = screen.findChild<QProgressBar*>(QStringLiteral("barProgress"));
+    auto* text = screen.findChild<QLabel*>(QStringLiteral("lblProgress"));
+    QVERIFY(bar && text);
+    QList<int> values;
+    QStringList shown;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int v) { values << v; });
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+      for (int i = 1; i <= 3; ++i)
+        shown << screen.findChild<QLabel*>(QStringLiteral("lblStatus%1").arg(i))->text();
+      shown << text->text();
+      if (list->isVisible()) QTest::mouseClick(download, Qt::LeftButton);
+    });
+    user.start(20);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &screen, [&] { screen.done(QDialog::Rejected); });
+    watchdog.start(90000);
+    screen.exec();
+    QVERIFY2(screen.downloaded(), screen.result().error.c_str());
+    QVERIFY(values.size() > 3);
+    QCOMPARE(values.last(), 100);
+    QVERIFY2(std::is_sorted(values.begin(), values.end()), "the bar went back");
+    QVERIFY(shown.contains(QStringLiteral("Engine RPM Data, Channel 1")));
+    QVERIFY(!shown.filter(QRegularExpression(QStringLiteral("^\\d+ bytes$"))).isEmpty());
+    QVERIFY(!shown.filter(QRegularExpression(QStringLiteral("^\\d+ Packet number$"))).isEmpty());
+    const QStringList ofN =
+        shown.filter(QRegularExpression(QStringLiteral("^Channel \\d+ of \\d+")));
+    QVERIFY(!ofN.isEmpty());
+    QVERIFY2(ofN.first().startsWith(QStringLiteral("Channel 1 of ")), qPrintable(ofN.first()));
+    QVERIFY(!ofN.filter(QRegularExpression(QStringLiteral("s left$"))).isEmpty());
+  }
+
   // The specs name port 1, where nothing answers; the box is found on port 2
   // and the user agrees to keep that port in the new test's specs.
   void aBoxFoundOnAnotherPortIsKeptInTheSpecs() {
@@ -143,8 +185,8 @@ class DownloadScreenTest : public QObject {
     // The saved test keeps it too.
     vnx::shell::AppState reread;
     reread.programFolder = state_->programFolder;
-    QVERIFY(!vnx::store::OpenSpecFile(reread, vnx::store::OpenMode::Named, target.string(),
-                                      prompts, vnx::store::SpecFileKind::Test, false, false)
+    QVERIFY(!vnx::store::OpenSpecFile(reread, vnx::store::OpenMode::Named, target.string(), prompts,
+                                      vnx::store::SpecFileKind::Test, false, false)
                  .failed);
     QCOMPARE(QString::fromStdString(reread.specs[2]), QStringLiteral("1"));
   }
@@ -156,7 +198,7 @@ class DownloadScreenTest : public QObject {
       std::ofstream ports(root_ / "pf" / "ports.txt");
       ports << link_.string() << "\n";
     }
-    state_->specs[2] = std::to_string(0);  // port 1
+    state_->specs[2] = std::to_string(0);              // port 1
     prompts_.defaultAnswer = vnx::common::Answer::Ok;  // "Cycle power to the Varnix II. ..."
     vnx::ui::frmCheckComPort screen(*state_, prompts_);
     auto* report = screen.findChild<QLabel*>(QStringLiteral("lblReport"));

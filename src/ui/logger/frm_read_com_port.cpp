@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -49,6 +50,14 @@ frmReadComPort::frmReadComPort(shell::AppState& state, common::Prompts& prompts,
     status_[i]->setMinimumWidth(360);
     layout->addWidget(status_[i]);
   }
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("barProgress"));
+  progress_->setRange(0, 100);
+  progress_->setValue(0);
+  layout->addWidget(progress_);
+  progressText_ = new QLabel(this);
+  progressText_->setObjectName(QStringLiteral("lblProgress"));
+  layout->addWidget(progressText_);
   segments_ = new QListWidget(this);
   segments_->setObjectName(QStringLiteral("lstSegments"));
   layout->addWidget(segments_);
@@ -114,6 +123,15 @@ void frmReadComPort::setStatus(int line, const std::string& text) {
   QCoreApplication::processEvents();
 }
 
+void frmReadComPort::showProgress(const logger::DownloadProgress& progress) {
+  progress_->setValue(progress.percent);
+  const std::string channel = logger::channelOfText(progress);
+  const std::string left = logger::timeLeftText(progress);
+  progressText_->setText(
+      fromBytes(channel + (!channel.empty() && !left.empty() ? "   " : "") + left));
+  QCoreApplication::processEvents();
+}
+
 void frmReadComPort::step(long long, long long, std::string_view) {
   QCoreApplication::processEvents();
 }
@@ -161,6 +179,9 @@ void frmReadComPort::startTransfer() {
     request.identify.status = [this](const std::string& t) { setStatus(1, t); };
     request.download.status = [this](int line, const std::string& t) { setStatus(line, t); };
     request.download.chooseSegment = [this](int n, int last) { return chooseSegment(n, last); };
+    request.download.progress = [this](const logger::DownloadProgress& p) { showProgress(p); };
+    progress_->setValue(0);
+    progressText_->clear();
     logger::SteadyClock clock;
     logger::LoggerLink loggerLink(port_, prompts_, *this, clock);
     const shell::AppState before = state_;
