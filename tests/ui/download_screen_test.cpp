@@ -1,6 +1,9 @@
 // The download screen against the simulated logger on a pseudo-terminal,
 // through the Qt serial port: the segment choice, the new test's files, and Abort.
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -19,6 +22,7 @@
 #include "core/shell/app_state.h"
 #include "core/store/spec_file.h"
 #include "platform/serial_port.h"
+#include "ui/channels/frm_varnix_specs.h"
 #include "ui/logger/frm_check_com_port.h"
 #include "ui/logger/frm_read_com_port.h"
 
@@ -189,6 +193,61 @@ class DownloadScreenTest : public QObject {
                                       vnx::store::SpecFileKind::Test, false, false)
                  .failed);
     QCOMPARE(QString::fromStdString(reread.specs[2]), QStringLiteral("1"));
+  }
+
+  // No box on the ports tried: the question names each of them, the port the
+  // specs choose first, by number and device.
+  void aFailedDownloadNamesThePortsTried() {
+    prompts_.defaultAnswer = vnx::common::Answer::No;  // "Are you Ready to Try Again ?"
+    vnx::platform::SerialPort port;
+    const std::string chosen = (root_ / "ttyChosen").string();
+    const std::string other = (root_ / "ttyOther").string();
+    vnx::ui::frmReadComPort screen(*state_, prompts_, port, root_ / "out" / "None.CFG",
+                                   {chosen, other}, nullptr, {3, 1});
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &screen, [&] { screen.done(QDialog::Accepted); });
+    watchdog.start(60000);
+    QCOMPARE(screen.exec(), static_cast<int>(QDialog::Rejected));
+    QVERIFY(!screen.downloaded());
+    const std::string error = screen.result().error;
+    const auto first = error.find("Com Port 3 (" + chosen + ")");
+    const auto second = error.find("Com Port 1 (" + other + ")");
+    QVERIFY2(first != std::string::npos && second != std::string::npos && first < second,
+             error.c_str());
+    QVERIFY(prompts_.wasShown("Com Port 3 (" + chosen + ")"));
+  }
+
+  // The port choices of the Varnix specs screen and its Check Com Ports screen
+  // show the device behind each Com number (here ports.txt names Com 1).
+  void comPortsAreShownWithTheirDevices() {
+    {
+      std::ofstream ports(root_ / "pf" / "ports.txt");
+      ports << link_.string() << "\n";
+    }
+    vnx::ui::frmVarnixSpecs specs(*state_, prompts_);
+    specs.show();
+    auto* port = specs.findChild<QComboBox*>(QStringLiteral("cboSpec2"));
+    QVERIFY(port);
+    QCOMPARE(port->itemText(0),
+             QStringLiteral("Com 1  (%1)").arg(QString::fromStdString(link_.string())));
+    auto* check = specs.findChild<QAction*>(QStringLiteral("mnuCheckPorts"));
+    QVERIFY(check && check->isEnabled());
+    QString listed, found;
+    QTimer::singleShot(0, this, [&] {
+      auto* screen = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(screen && screen->objectName() == QStringLiteral("frmCheckComPort"));
+      listed = screen->findChild<QListWidget*>(QStringLiteral("lstPorts"))->item(0)->text();
+      QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("cmdFindPorts")),
+                        Qt::LeftButton);
+      found = screen->findChild<QLabel*>(QStringLiteral("lblReport"))->text();
+      screen->reject();
+    });
+    check->trigger();
+    const QString link = QString::fromStdString(link_.string());
+    QVERIFY2(listed.startsWith(QStringLiteral("Com 1   ") + link), qPrintable(listed));
+    QVERIFY2(found.contains(QStringLiteral("Com Port 1 (%1)").arg(link)), qPrintable(found));
+    specs.reject();
   }
 
   // Check RPMs shows the box's own tach line until Cancel, on the specs' port

@@ -15,6 +15,7 @@
 #include "core/common/number_text.h"
 #include "core/logger/ports.h"
 #include "core/store/spec_file.h"
+#include "platform/serial_devices.h"
 #include "platform/serial_port.h"
 
 namespace vnx::ui {
@@ -173,6 +174,8 @@ void frmReadComPort::startTransfer() {
     request.cfg = target_;
     request.replace = true;  // the name was chosen (and any overwrite confirmed) before
     request.identify.devices = devices_;
+    for (std::size_t i = 0; i < devices_.size() && i < portNumbers_.size(); ++i)
+      request.identify.names.push_back(logger::comPortName(portNumbers_[i], devices_[i]));
     request.identify.baud = link.baud;
     request.identify.handshakeLines = link.handshakeLines;
     request.identify.fixedPort = link.fixedPort;
@@ -215,11 +218,12 @@ void frmReadComPort::offerPortChange() {
   if (answered == 0 || answered >= portNumbers_.size() || portNumbers_.empty()) return;
   const int specsPort = portNumbers_.front();
   const int found = portNumbers_[answered];
-  const std::string text = "You are currently specifying that Com Port " +
-                           std::to_string(specsPort) +
+  const std::string text = "You are currently specifying that " +
+                           logger::comPortName(specsPort, devices_.front()) +
                            " is connected to the Varnix.  However, it appears that it should "
-                           "actually be set to Com Port " +
-                           std::to_string(found) + std::string(common::kParagraph) +
+                           "actually be set to " +
+                           logger::comPortName(found, devices_[answered]) +
+                           std::string(common::kParagraph) +
                            "Do you want this change saved to your Varnix setup specs?";
   if (prompts_.ask("Reassign Com Port # ?", text, common::Buttons::YesNo, common::Icon::Question) !=
       common::Answer::Yes)
@@ -239,12 +243,13 @@ bool runNewTestDownload(QWidget* parent, shell::AppState& state, common::Prompts
   if (target.extension().empty()) target += ".CFG";
   const long long item = static_cast<long long>(common::leadingNumber(state.specs[2]));
   const int port = logger::portNumberOf(item);
-  const auto all = logger::portDevices(state.programFolder);
-  // The specs' port first, then the others of ports 1..4.
+  const auto all = logger::portDevices(platform::comPorts(state.programFolder));
+  // The specs' port first (named in the error even without a device), then
+  // those of ports 1..4 that have one.
   std::vector<std::string> devices{all[static_cast<std::size_t>(port - 1)]};
   std::vector<int> numbers{port};
   for (int p = 1; p <= 4; ++p)
-    if (p != port) {
+    if (p != port && !all[static_cast<std::size_t>(p - 1)].empty()) {
       devices.push_back(all[static_cast<std::size_t>(p - 1)]);
       numbers.push_back(p);
     }
