@@ -179,6 +179,10 @@ TEST_F(LiveVarnixII, StartTellsTheBoxItsChannelsAndAReadingIsConverted) {
   EXPECT_DOUBLE_EQ(rowOf(r, 6).value, 2.5);
   EXPECT_EQ(rowOf(r, 6).text, "2.5");
   EXPECT_EQ(rowOf(r, 26).text, "On");
+  // Each value with the unit its sensor conversion gives.
+  EXPECT_EQ(rowOf(r, 1).unit, "RPM");
+  EXPECT_EQ(rowOf(r, 6).unit, "Volts");
+  EXPECT_EQ(rowOf(r, 26).unit, "");
   EXPECT_EQ(rowOf(r, 7).text, "n/a");
   EXPECT_FALSE(rowOf(r, 7).used);
   EXPECT_EQ(rowOf(r, 6).warning, 0);

@@ -466,6 +466,11 @@ void LiveSession::Impl::convert(LiveReading& r) {
     out.used = state.used;
     out.name = state.name;
     out.text = "n/a";
+    if (state.rpm)
+      out.unit = "RPM";
+    else if (state.kind != 3 && state.conversion.source != channels::SensorSource::Switch &&
+             state.conversion.source != channels::SensorSource::RecordingSwitch)
+      out.unit = state.conversion.unit;
     if (state.used && raw[row]) {
       const double v = *raw[row];
       out.hasData = true;
@@ -474,6 +479,7 @@ void LiveSession::Impl::convert(LiveReading& r) {
         out.raw = v;
         out.value = on ? 1 : 0;
         out.text = on ? "On" : "Off";
+        out.unit.clear();
       } else if (state.kind == 3) {
         out.raw = v;
         out.value = v != 0 ? 1 : 0;

@@ -127,7 +127,7 @@ class frmLive : public QDialog, private common::Progress {
 
   // Numbers
   QGridLayout* numbers_ = nullptr;
-  std::map<int, std::pair<QLabel*, QLabel*>> rowLabels_;  // row -> name, value
+  std::map<int, std::array<QLabel*, 3>> rowLabels_;  // row -> name, value, unit
   std::array<DialGauge*, 2> dials_{};
   std::array<BarGauge*, 2> bars_{};
 
