@@ -224,6 +224,9 @@ class DownloadScreenTest : public QObject {
     {
       std::ofstream ports(root_ / "pf" / "ports.txt");
       ports << link_.string() << "\n";
+      fs::create_directories(root_ / "pf" / "COMBO");
+      std::ofstream list(root_ / "pf" / "COMBO" / "CMB1-2", std::ios::binary);
+      list << "Com 1\r\nCom 2\r\n-9999\r\n";
     }
     vnx::ui::frmVarnixSpecs specs(*state_, prompts_);
     specs.show();

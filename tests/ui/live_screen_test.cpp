@@ -125,7 +125,7 @@ class LiveScreenTest : public QObject {
     QCOMPARE(row1.row, 1);
     auto* dial = screen->findChild<vnx::ui::DialGauge*>(QStringLiteral("dialGauge1"));
     QCOMPARE(dial->needleAngle(), vnx::ui::dialNeedleAngle(row1.value, 0, 6000));
-    QCOMPARE(dial->valueText(), QString::fromStdString(row1.text));
+    QCOMPARE(dial->valueText(), QString::fromStdString(row1.text + " RPM"));
 
     // A Varnix II offers start and stop, never erase or setup mode.
     QVERIFY(visibleAction(screen.get(), "mnuStartRecording"));

@@ -59,6 +59,7 @@ frmReadComPort::frmReadComPort(shell::AppState& state, common::Prompts& prompts,
   progressText_ = new QLabel(this);
   progressText_->setObjectName(QStringLiteral("lblProgress"));
   layout->addWidget(progressText_);
+  layout->addStretch(1);  // a larger window keeps the lines together
   segments_ = new QListWidget(this);
   segments_->setObjectName(QStringLiteral("lstSegments"));
   layout->addWidget(segments_);
