@@ -113,6 +113,17 @@ const std::vector<Command>& commands() {
        "  --edit-noise           answer Yes to the noise editor (default: its spikes are only reported)\n"
        "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runDownload},
+      {"ports", "ports [--json]", "the serial ports of this computer and their Com numbers",
+       "Lists the serial devices of this computer as the program's screens number them: USB\n"
+       "adapters first (ttyUSB, then ttyACM), other devices, then the on-board ttyS ports; a\n"
+       "device with a stable name under /dev/serial/by-id is shown by that name. Line n of\n"
+       "ports.txt in the program folder names Com n instead (an absolute device path); the\n"
+       "devices found take the other numbers. A Com Port item of the logger specs means the\n"
+       "device listed with that number.\n\n"
+       "  --json                 print {\"ports\": [{\"com\": N, \"device\": PATH, \"description\": TEXT,\n"
+       "                         \"manufacturer\": TEXT, \"serial\": TEXT}, ...]}\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runPorts},
       {"logger", "logger status|start|stop|erase --port DEVICE [--json]",
        "a logger's status, and starting, stopping or erasing its recording",
        "Identifies the logger on DEVICE and shows its recording and memory state; start and stop\n"

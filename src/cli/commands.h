@@ -31,5 +31,6 @@ int runLive(const std::vector<std::string>& words);
 int runSearch(const std::vector<std::string>& words);
 int runGraph(const std::vector<std::string>& words);
 int runCalc(const std::vector<std::string>& words);
+int runPorts(const std::vector<std::string>& words);
 
 }  // namespace vnx::cli

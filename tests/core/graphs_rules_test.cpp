@@ -13,6 +13,7 @@
 #include "core/graphs/graph_format.h"
 #include "core/graphs/graph_scales.h"
 #include "core/graphs/graph_spec.h"
+#include "core/reduction/output_units.h"
 
 namespace vnx::graphs {
 namespace {
@@ -241,6 +242,23 @@ TEST(GraphCursor, ReadoutsFollowTheTable) {
   EXPECT_EQ(readoutText(4500, 1000, "#####.000"), "4.500   ");
   EXPECT_EQ(readoutText(std::nullopt, 1, ".00"), "@");
   EXPECT_EQ(readoutText(0.25, 1, ".000"), "0.250   ");
+  // The unit goes after the number, before a statistic's name.
+  EXPECT_EQ(readoutWithUnit("4.500   ", "psi"), "4.500 psi   ");
+  EXPECT_EQ(readoutWithUnit("4.500   Avg", "psi"), "4.500 psi   Avg");
+  EXPECT_EQ(readoutWithUnit("@", "psi"), "@");
+  EXPECT_EQ(readoutWithUnit("4.500   ", ""), "4.500   ");
+}
+
+TEST(GraphUnits, ComputedQuantitiesHaveTheirOwn) {
+  using namespace reduction;
+  EXPECT_EQ(quantityUnit(quantity::kEngineRpm), "RPM");
+  EXPECT_EQ(quantityUnit(quantity::kDrivenSpeed), "MPH");
+  EXPECT_EQ(quantityUnit(quantity::kDrivenSpeed, true), "KPH");
+  EXPECT_EQ(quantityUnit(quantity::kPower), "HP");
+  EXPECT_EQ(quantityUnit(quantity::kGear), "");
+  EXPECT_EQ(quantityUnit(quantity::rawCode(6)), "") << "a channel's is its sensor's";
+  EXPECT_EQ(histogramUnit(GraphKind::TimeAtRpm), "s");
+  EXPECT_EQ(histogramUnit(GraphKind::PercentAtRpm), "%");
 }
 
 TEST(GraphCursor, ValuesStatisticsAndSteps) {

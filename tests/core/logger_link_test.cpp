@@ -9,11 +9,11 @@
 #include <tuple>
 
 #include "core/logger/download_decode.h"
-#include "core/store/install_journal.h"
 #include "core/logger/logger_box.h"
 #include "core/logger/logger_link.h"
 #include "core/logger/new_test.h"
 #include "core/logger/port_check.h"
+#include "core/store/install_journal.h"
 #include "fake_prompts.h"
 #include "store_spec_file_support.h"
 
@@ -188,6 +188,25 @@ TEST_F(Identify, AnUnknownModelCodeIsAnError) {
   EXPECT_NE(r.error.find("unknown model code 99"), std::string::npos);
 }
 
+// A download that finds no box names every port it tried, the chosen one
+// first, and a Com number without a device is not opened.
+TEST_F(Identify, NoAnswerNamesEveryPortTriedTheChosenOneFirst) {
+  IdentifyOptions o;
+  o.devices = {"/dev/ttyUSB1", "", "/dev/ttyUSB0"};
+  o.names = {"Com Port 2 (/dev/ttyUSB1)", "Com Port 1 (no serial device)",
+             "Com Port 3 (/dev/ttyUSB0)"};
+  std::vector<std::string> shown;
+  o.status = [&](const std::string& t) { shown.push_back(t); };
+  const IdentifyResult r = IdentifyLogger(link, o);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error,
+            "no answer on Com Port 2 (/dev/ttyUSB1); Com Port 1 (no serial device); no answer on "
+            "Com Port 3 (/dev/ttyUSB0)");
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown.front(), "Trying Com Port 2 (/dev/ttyUSB1), Attempt # 1");
+  EXPECT_EQ(shown.back(), "Trying Com Port 3 (/dev/ttyUSB0), Attempt # 3");
+}
+
 TEST_F(Identify, SegmentRecordIsCheckedBeforeUse) {
   line.answerEveryWrite = true;
   line.replies = {std::string{0, 0, 21, 0x24}};
@@ -281,8 +300,13 @@ TEST(LoggerDecode, SlowThermocoupleFillsTheSamplesItStandsFor) {
   const auto plain = parsePreamble2("16000000,8,40000,8,8,ANALOG_A/D OIL", false);
   ASSERT_TRUE(tc && plain);
   // samples, group samples -> factor (each channel lost its first sample)
-  for (auto [n, group, factor] : {std::tuple{100u, 799u, 8}, {200u, 799u, 4}, {400u, 799u, 2},
-                                  {100u, 800u, 8}, {100u, 500u, 1}, {800u, 799u, 1}, {0u, 799u, 1}})
+  for (auto [n, group, factor] : {std::tuple{100u, 799u, 8},
+                                  {200u, 799u, 4},
+                                  {400u, 799u, 2},
+                                  {100u, 800u, 8},
+                                  {100u, 500u, 1},
+                                  {800u, 799u, 1},
+                                  {0u, 799u, 1}})
     EXPECT_EQ(thermocoupleRepeat(*tc, n, group), factor) << n << " " << group;
   EXPECT_EQ(thermocoupleRepeat(*plain, 100, 799), 1);  // only thermocouples are slowed down
 

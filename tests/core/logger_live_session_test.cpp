@@ -179,6 +179,10 @@ TEST_F(LiveVarnixII, StartTellsTheBoxItsChannelsAndAReadingIsConverted) {
   EXPECT_DOUBLE_EQ(rowOf(r, 6).value, 2.5);
   EXPECT_EQ(rowOf(r, 6).text, "2.5");
   EXPECT_EQ(rowOf(r, 26).text, "On");
+  // Each value with the unit its sensor conversion gives.
+  EXPECT_EQ(rowOf(r, 1).unit, "RPM");
+  EXPECT_EQ(rowOf(r, 6).unit, "Volts");
+  EXPECT_EQ(rowOf(r, 26).unit, "");
   EXPECT_EQ(rowOf(r, 7).text, "n/a");
   EXPECT_FALSE(rowOf(r, 7).used);
   EXPECT_EQ(rowOf(r, 6).warning, 0);
@@ -253,7 +257,8 @@ TEST_F(LiveVarnixII, ASilentBoxOnAFixedPortIsGivenUpAfterTheThirdAttempt) {
   }
   ASSERT_TRUE(r.ended);
   EXPECT_TRUE(r.searchGaveUp);
-  EXPECT_EQ(statuses.front(), "Checking Com Port #1 , Attempt #1");
+  EXPECT_EQ(statuses.front().rfind("Checking Com Port #1 , Attempt #1  (", 0), 0u)
+      << "names the device: " << statuses.front();
   EXPECT_EQ(statuses.size(), 3u);
   EXPECT_NE(r.error.find("Lost (or never established) Communications."), std::string::npos);
   EXPECT_TRUE(prompts.wasShown("arbitrary readings"));  // the demo offer, answered No
@@ -286,6 +291,7 @@ TEST_F(LiveVarnixII, MovingToAnotherPortAsksOnceToKeepIt) {
     if (r.reassignPort) reassign = r.reassignPort;
   }
   EXPECT_EQ(reassign, 2);
+  EXPECT_TRUE(prompts.wasShown("it should actually be set to Com Port 2 (/dev/two)"));
   int asked = 0;
   for (const auto& a : prompts.asked) asked += a.title == "Reassign Com Port # ?";
   EXPECT_EQ(asked, 1);
@@ -331,6 +337,10 @@ TEST_F(LiveVarnixII, APortThatWillNotOpenSendsTheSearchOnUnlessItIsFixed) {
   const LiveStart none = session.start(s);
   EXPECT_FALSE(none.ok);
   EXPECT_NE(none.error.find("Available Com Port not found on Ports 1 - 4."), std::string::npos)
+      << none.error;
+  EXPECT_NE(none.error.find("Com Port 1 (/dev/p1), Com Port 2 (/dev/p2), Com Port 3 (/dev/p3), "
+                            "Com Port 4 (/dev/p4)"),
+            std::string::npos)
       << none.error;
 
   s.fixedPort = true;

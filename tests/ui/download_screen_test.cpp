@@ -1,11 +1,16 @@
 // The download screen against the simulated logger on a pseudo-terminal,
 // through the Qt serial port: the segment choice, the new test's files, and Abort.
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +22,7 @@
 #include "core/shell/app_state.h"
 #include "core/store/spec_file.h"
 #include "platform/serial_port.h"
+#include "ui/channels/frm_varnix_specs.h"
 #include "ui/logger/frm_check_com_port.h"
 #include "ui/logger/frm_read_com_port.h"
 
@@ -30,7 +36,6 @@ class DownloadScreenTest : public QObject {
   vnx::test::FakePrompts prompts_;
   QProcess sim_;
   fs::path root_, cfg_, link_;
-
 
  private slots:
   void init() {
@@ -107,6 +112,47 @@ class DownloadScreenTest : public QObject {
     QVERIFY(completeShown);
   }
 
+  // The bar runs over every channel's bytes to 100 %, with the channel being
+  // fetched and the status lines as the box reports them.
+  void progressCoversTheWholeDownload() {
+    vnx::platform::SerialPort port;
+    const fs::path target = root_ / "out" / "Progress.CFG";
+    vnx::ui::frmReadComPort screen(*state_, prompts_, port, target, {link_.string()});
+    auto* list = screen.findChild<QListWidget*>(QStringLiteral("lstSegments"));
+    auto* download = screen.findChild<QPushButton*>(QStringLiteral("cmdDownloadSegment"));
+    auto* bar = screen.findChild<QProgressBar*>(QStringLiteral("barProgress"));
+    auto* text = screen.findChild<QLabel*>(QStringLiteral("lblProgress"));
+    QVERIFY(bar && text);
+    QList<int> values;
+    QStringList shown;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int v) { values << v; });
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+      for (int i = 1; i <= 3; ++i)
+        shown << screen.findChild<QLabel*>(QStringLiteral("lblStatus%1").arg(i))->text();
+      shown << text->text();
+      if (list->isVisible()) QTest::mouseClick(download, Qt::LeftButton);
+    });
+    user.start(20);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &screen, [&] { screen.done(QDialog::Rejected); });
+    watchdog.start(90000);
+    screen.exec();
+    QVERIFY2(screen.downloaded(), screen.result().error.c_str());
+    QVERIFY(values.size() > 3);
+    QCOMPARE(values.last(), 100);
+    QVERIFY2(std::is_sorted(values.begin(), values.end()), "the bar went back");
+    QVERIFY(shown.contains(QStringLiteral("Engine RPM Data, Channel 1")));
+    QVERIFY(!shown.filter(QRegularExpression(QStringLiteral("^\\d+ bytes$"))).isEmpty());
+    QVERIFY(!shown.filter(QRegularExpression(QStringLiteral("^\\d+ Packet number$"))).isEmpty());
+    const QStringList ofN =
+        shown.filter(QRegularExpression(QStringLiteral("^Channel \\d+ of \\d+")));
+    QVERIFY(!ofN.isEmpty());
+    QVERIFY2(ofN.first().startsWith(QStringLiteral("Channel 1 of ")), qPrintable(ofN.first()));
+    QVERIFY(!ofN.filter(QRegularExpression(QStringLiteral("s left$"))).isEmpty());
+  }
+
   // The specs name port 1, where nothing answers; the box is found on port 2
   // and the user agrees to keep that port in the new test's specs.
   void aBoxFoundOnAnotherPortIsKeptInTheSpecs() {
@@ -143,10 +189,68 @@ class DownloadScreenTest : public QObject {
     // The saved test keeps it too.
     vnx::shell::AppState reread;
     reread.programFolder = state_->programFolder;
-    QVERIFY(!vnx::store::OpenSpecFile(reread, vnx::store::OpenMode::Named, target.string(),
-                                      prompts, vnx::store::SpecFileKind::Test, false, false)
+    QVERIFY(!vnx::store::OpenSpecFile(reread, vnx::store::OpenMode::Named, target.string(), prompts,
+                                      vnx::store::SpecFileKind::Test, false, false)
                  .failed);
     QCOMPARE(QString::fromStdString(reread.specs[2]), QStringLiteral("1"));
+  }
+
+  // No box on the ports tried: the question names each of them, the port the
+  // specs choose first, by number and device.
+  void aFailedDownloadNamesThePortsTried() {
+    prompts_.defaultAnswer = vnx::common::Answer::No;  // "Are you Ready to Try Again ?"
+    vnx::platform::SerialPort port;
+    const std::string chosen = (root_ / "ttyChosen").string();
+    const std::string other = (root_ / "ttyOther").string();
+    vnx::ui::frmReadComPort screen(*state_, prompts_, port, root_ / "out" / "None.CFG",
+                                   {chosen, other}, nullptr, {3, 1});
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &screen, [&] { screen.done(QDialog::Accepted); });
+    watchdog.start(60000);
+    QCOMPARE(screen.exec(), static_cast<int>(QDialog::Rejected));
+    QVERIFY(!screen.downloaded());
+    const std::string error = screen.result().error;
+    const auto first = error.find("Com Port 3 (" + chosen + ")");
+    const auto second = error.find("Com Port 1 (" + other + ")");
+    QVERIFY2(first != std::string::npos && second != std::string::npos && first < second,
+             error.c_str());
+    QVERIFY(prompts_.wasShown("Com Port 3 (" + chosen + ")"));
+  }
+
+  // The port choices of the Varnix specs screen and its Check Com Ports screen
+  // show the device behind each Com number (here ports.txt names Com 1).
+  void comPortsAreShownWithTheirDevices() {
+    {
+      std::ofstream ports(root_ / "pf" / "ports.txt");
+      ports << link_.string() << "\n";
+      fs::create_directories(root_ / "pf" / "COMBO");
+      std::ofstream list(root_ / "pf" / "COMBO" / "CMB1-2", std::ios::binary);
+      list << "Com 1\r\nCom 2\r\n-9999\r\n";
+    }
+    vnx::ui::frmVarnixSpecs specs(*state_, prompts_);
+    specs.show();
+    auto* port = specs.findChild<QComboBox*>(QStringLiteral("cboSpec2"));
+    QVERIFY(port);
+    QCOMPARE(port->itemText(0),
+             QStringLiteral("Com 1  (%1)").arg(QString::fromStdString(link_.string())));
+    auto* check = specs.findChild<QAction*>(QStringLiteral("mnuCheckPorts"));
+    QVERIFY(check && check->isEnabled());
+    QString listed, found;
+    QTimer::singleShot(0, this, [&] {
+      auto* screen = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(screen && screen->objectName() == QStringLiteral("frmCheckComPort"));
+      listed = screen->findChild<QListWidget*>(QStringLiteral("lstPorts"))->item(0)->text();
+      QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("cmdFindPorts")),
+                        Qt::LeftButton);
+      found = screen->findChild<QLabel*>(QStringLiteral("lblReport"))->text();
+      screen->reject();
+    });
+    check->trigger();
+    const QString link = QString::fromStdString(link_.string());
+    QVERIFY2(listed.startsWith(QStringLiteral("Com 1   ") + link), qPrintable(listed));
+    QVERIFY2(found.contains(QStringLiteral("Com Port 1 (%1)").arg(link)), qPrintable(found));
+    specs.reject();
   }
 
   // Check RPMs shows the box's own tach line until Cancel, on the specs' port
@@ -156,7 +260,7 @@ class DownloadScreenTest : public QObject {
       std::ofstream ports(root_ / "pf" / "ports.txt");
       ports << link_.string() << "\n";
     }
-    state_->specs[2] = std::to_string(0);  // port 1
+    state_->specs[2] = std::to_string(0);              // port 1
     prompts_.defaultAnswer = vnx::common::Answer::Ok;  // "Cycle power to the Varnix II. ..."
     vnx::ui::frmCheckComPort screen(*state_, prompts_);
     auto* report = screen.findChild<QLabel*>(QStringLiteral("lblReport"));

@@ -152,11 +152,17 @@ class GraphScreenTest : public QObject {
     readouts = screen_->readouts(0);
     for (std::size_t c = 0; c < 4; ++c)
       QCOMPARE(readouts[c], expectedReadout(g.curves[c], x2, g.y.format));
-    // The legend shows them.
-    bool shown = false;
-    for (const auto& item : screen_->legend()->items())
-      shown |= item.text.contains(readouts[0].trimmed());
+    // The legend shows them, each number with its curve's unit.
+    QCOMPARE(QString::fromStdString(g.curves[0].unit), QStringLiteral("RPM"));
+    QVERIFY(!g.curves[1].unit.empty());  // the throttle sensor's
+    bool shown = false, throttle = false;
+    for (const auto& item : screen_->legend()->items()) {
+      shown |= item.text.contains(readouts[0].trimmed() + QStringLiteral(" RPM"));
+      throttle |= item.text.contains(readouts[1].trimmed() + QLatin1Char(' ') +
+                                     QString::fromStdString(g.curves[1].unit));
+    }
     QVERIFY(shown);
+    QVERIFY(throttle);
     QCOMPARE(screen_->seriesComputed(), computed);
 
     // Beyond the shorter lap only the longer one reads.

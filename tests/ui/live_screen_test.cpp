@@ -118,13 +118,14 @@ class LiveScreenTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(isNumber(text(screen.get(), "lblValue1")), 20000);
     QVERIFY(port.isOpen());
     QVERIFY(!text(screen.get(), "lblName1").isEmpty());
+    QCOMPARE(text(screen.get(), "lblUnit1"), QStringLiteral("RPM"));  // beside the number
 
     // The needle of dial 1 stands where row 1's value lies on 0..6000 (225 to -45 degrees).
     const auto& row1 = screen->lastReading().rows.front();
     QCOMPARE(row1.row, 1);
     auto* dial = screen->findChild<vnx::ui::DialGauge*>(QStringLiteral("dialGauge1"));
     QCOMPARE(dial->needleAngle(), vnx::ui::dialNeedleAngle(row1.value, 0, 6000));
-    QCOMPARE(dial->valueText(), QString::fromStdString(row1.text));
+    QCOMPARE(dial->valueText(), QString::fromStdString(row1.text + " RPM"));
 
     // A Varnix II offers start and stop, never erase or setup mode.
     QVERIFY(visibleAction(screen.get(), "mnuStartRecording"));

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/common/number_text.h"
+#include "core/reduction/output_units.h"
 
 namespace vnx::graphs {
 
@@ -156,6 +157,8 @@ GraphModel buildGraph(const std::vector<GraphTest>& tests, const GraphSpec& spec
         r.smoothing = spec.smoothing;
         GraphCurve c;
         c.series = cache.get(tests[t].id, test, r, prompts);
+        c.unit = g.histogram ? std::string(reduction::histogramUnit(r.kind))
+                             : reduction::seriesUnit(test, r.quantity, r.metric);
         c.test = static_cast<int>(t);
         c.lap = run;
         c.type = static_cast<int>(k);

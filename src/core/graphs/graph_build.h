@@ -53,6 +53,7 @@ struct GraphCurve {
   std::shared_ptr<const reduction::OutputSeries> series;  // as computed, shared with the cache
   int test = 0, lap = 0, type = 0;
   double multiplier = 1;
+  std::string unit;  // of the values read at the cursor ("psi", "RPM", "%" of a histogram)
   double xOffset = 0;
   int colour = 9;
   // The points the cursor and readouts use: thinned, multiplied, shifted.

@@ -61,6 +61,14 @@ std::string readoutText(std::optional<double> value, double multiplier, std::str
   return text + "   ";
 }
 
+std::string readoutWithUnit(std::string_view readout, std::string_view unit) {
+  if (unit.empty() || readout.empty() || readout.front() == '@') return std::string(readout);
+  const std::size_t gap = readout.find(' ');
+  if (gap == std::string_view::npos) return std::string(readout) + " " + std::string(unit);
+  return std::string(readout.substr(0, gap)) + " " + std::string(unit) +
+         std::string(readout.substr(gap));
+}
+
 std::optional<double> statistic(const CursorCurve& curve, double x1, double x2, StatKind kind) {
   const double lo = std::min(x1, x2), hi = std::max(x1, x2);
   double sum = 0, best = 0;

@@ -32,6 +32,9 @@ std::string readoutFormat(std::optional<double> multiplier, std::string_view yFo
 // The readout text: "@" beyond the curve, else the value / multiplier in the
 // format and three spaces.
 std::string readoutText(std::optional<double> value, double multiplier, std::string_view format);
+// A readout (or statistic) with the curve's unit after its number: "2.50 psi   Avg";
+// "@" and readouts of curves without a unit stay as they are.
+std::string readoutWithUnit(std::string_view readout, std::string_view unit);
 
 enum class StatKind { None = 0, Average = 1, Maximum = 2, Minimum = 3 };
 // The statistic over the points whose x lies between the two cursors (either

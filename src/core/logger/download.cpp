@@ -1,6 +1,7 @@
 #include "core/logger/download.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/logger/download_decode.h"
@@ -38,6 +39,10 @@ class Downloader {
 
   bool secondGeneration(const std::filesystem::path& dat);
   bool firstGeneration(const std::filesystem::path& dat);
+  void finished() {
+    meter_.finish();
+    showProgress();
+  }
 
  private:
   void status(int line, const std::string& text) {
@@ -49,6 +54,23 @@ class Downloader {
     return false;
   }
   void note(const std::string& text) { result_.notes += text + "\n"; }
+  void showProgress() {
+    if (options_.progress) options_.progress(meter_.progress());
+  }
+  // Channels of group g (RPM, analog, switch, timer) expected: first from the
+  // program's table, then from the box's mask once it is known.
+  void expectGroup(std::size_t g, std::size_t channels) {
+    groupChannels_[g] = static_cast<int>(channels);
+    int all = 0;
+    for (int n : groupChannels_) all += n;
+    meter_.expectChannels(all);
+  }
+  int usedRows(int first, int count) const {
+    int n = 0;
+    for (int row = first; row < first + count; ++row)
+      n += table_[static_cast<std::size_t>(row)].used != 0;
+    return n;
+  }
   void preambleLost(const PacketResult& pre) {
     failWith(link_.aborted()
                  ? "aborted"
@@ -76,6 +98,8 @@ class Downloader {
   bool preambleWarned_ = false;
   bool configWarned_ = false;
   int packetNumber_ = 0;
+  DownloadMeter meter_;
+  std::array<int, 4> groupChannels_{};
 };
 
 bool Downloader::receiveSamples(std::uint8_t command, Fetched& f,
@@ -98,6 +122,8 @@ bool Downloader::receiveSamples(std::uint8_t command, Fetched& f,
     return failWith("The box reported " + std::to_string(total) +
                     " bytes for one channel, more than its memory holds.  Aborting download.");
   status(2, std::to_string(total) + " bytes");
+  meter_.startChannel(total, link_.now());
+  showProgress();
   if (!timer && total < 80) return failWith(" Not enough data.  Aborting download.");
   SampleDecoder decoder = decoderFor(f);
   std::size_t remaining = total;
@@ -112,7 +138,9 @@ bool Downloader::receiveSamples(std::uint8_t command, Fetched& f,
                       std::to_string(command) + ").  Aborting download.");
     remaining -= p.data.size();
     result_.dataBytes += static_cast<long long>(p.data.size());
-    status(3, std::to_string(++packetNumber_) + "Packet number");
+    status(3, std::to_string(++packetNumber_) + " Packet number");
+    meter_.received(static_cast<long long>(p.data.size()), link_.now());
+    showProgress();
     decoder.feed(p.data);
   }
   f.samples = std::move(decoder.samples());
@@ -163,7 +191,7 @@ Fetched Downloader::fetch2(std::uint8_t command, int slotRow, ChannelKind groupK
                         : timer                        ? "Timer Data, Channel"
                                 : (p->thermocouple ? "Analog Data (T/C), Channel"
                                                    : "Analog Data, Channel")) +
-                std::to_string(slotRow));
+                " " + std::to_string(slotRow));
   receiveSamples(
       command, f,
       [&](Fetched&) {
@@ -213,7 +241,7 @@ bool Downloader::secondGeneration(const std::filesystem::path& dat) {
   if (!seg.ok) return failWith(seg.error == "aborted" ? "aborted" : seg.error);
   if (!seg.note.empty()) note(seg.note);
   status(0, "Download this segment");
-  status(1, "Segment" + std::to_string(seg.lastRecorded) + " is last one recorded.");
+  status(1, "Segment " + std::to_string(seg.lastRecorded) + " is last one recorded.");
   std::optional<int> chosen = options_.segment;
   if (!chosen)
     chosen = options_.chooseSegment ? options_.chooseSegment(seg.segments, seg.lastRecorded)
@@ -234,13 +262,20 @@ bool Downloader::secondGeneration(const std::filesystem::path& dat) {
   rec.notice = kNotice;
   int fetched = 0;
   const reduction::SlotRecording* rpmReference = nullptr;
+  expectGroup(0, static_cast<std::size_t>(usedRows(1, 5)));
+  expectGroup(1, static_cast<std::size_t>(usedRows(6, seg.analogChannels)));
+  expectGroup(2, static_cast<std::size_t>(usedRows(26, 4)));
+  expectGroup(3, static_cast<std::size_t>(usedRows(30, 2)));
   // RPM slots 1..5.
   const auto rpmMask = mask(0xE2, 1);
   if (!rpmMask)
     return failWith(link_.aborted() ? "aborted" : "The box did not send its RPM channel mask.");
-  for (int k = 0; k < 5; ++k) {
+  std::vector<int> rpmSlots;
+  for (int k = 0; k < 5; ++k)
+    if (wantChannel(1 + k, (*rpmMask >> k) & 1)) rpmSlots.push_back(k);
+  expectGroup(0, rpmSlots.size());
+  for (int k : rpmSlots) {
     const int row = 1 + k;
-    if (!wantChannel(row, (*rpmMask >> k) & 1)) continue;
     const double ppr = k == 0 ? pprs_.engine : pprs_.rows[static_cast<std::size_t>(row)];
     Fetched f = fetch2(static_cast<std::uint8_t>(0xA0 + k), row, ChannelKind::Rpm, 0, ppr);
     if (!f.ok) return false;
@@ -258,9 +293,12 @@ bool Downloader::secondGeneration(const std::filesystem::path& dat) {
   const std::uint32_t analogMask = *lowMask | (*highMask << 8);
   std::vector<std::pair<std::size_t, Preamble2>> slowThermocouples;
   std::optional<std::size_t> ordinaryAnalog;  // the group's rate and length for thermocouples
-  for (int k = 0; k < seg.analogChannels; ++k) {
+  std::vector<int> analogSlots;
+  for (int k = 0; k < seg.analogChannels; ++k)
+    if (wantChannel(6 + k, (analogMask >> k) & 1)) analogSlots.push_back(k);
+  expectGroup(1, analogSlots.size());
+  for (int k : analogSlots) {
     const int row = 6 + k;
-    if (!wantChannel(row, (analogMask >> k) & 1)) continue;
     Fetched f = fetch2(static_cast<std::uint8_t>(0xB0 + k), row, ChannelKind::Analog, 0, 0);
     if (!f.ok) return false;
     const auto slot = static_cast<std::size_t>(k);
@@ -277,7 +315,8 @@ bool Downloader::secondGeneration(const std::filesystem::path& dat) {
       ordinaryAnalog ? &rec.analog[*ordinaryAnalog] : rpmReference;
   for (const auto& [slot, pre] : slowThermocouples) {
     auto& tc = rec.analog[slot];
-    const int factor = group ? thermocoupleRepeat(pre, tc.samples.size(), group->samples.size()) : 1;
+    const int factor =
+        group ? thermocoupleRepeat(pre, tc.samples.size(), group->samples.size()) : 1;
     if (factor == 1) continue;
     repeatSamples(tc.samples, factor, group->samples.size());
     tc.freq = group->freq;
@@ -287,6 +326,7 @@ bool Downloader::secondGeneration(const std::filesystem::path& dat) {
   const auto switchMask = mask(0xE5, 1);
   if (!switchMask)
     return failWith(link_.aborted() ? "aborted" : "The box did not send its switch mask.");
+  expectGroup(2, static_cast<std::size_t>(std::popcount(*switchMask & 0x0Fu)));
   for (int k = 0; k < 4; ++k) {
     if (!((*switchMask >> k) & 1)) continue;
     Fetched f = fetch2(static_cast<std::uint8_t>(0xC8 + k), 26 + k, ChannelKind::Switch, 1 << k, 0);
@@ -299,6 +339,7 @@ bool Downloader::secondGeneration(const std::filesystem::path& dat) {
   const auto timerMask = mask(0xE7, 1);
   if (!timerMask)
     return failWith(link_.aborted() ? "aborted" : "The box did not send its timer mask.");
+  expectGroup(3, static_cast<std::size_t>(std::popcount(*timerMask & 0x03u)));
   for (int k = 0; k < 2; ++k) {
     if (!((*timerMask >> k) & 1)) continue;
     Fetched f = fetch2(static_cast<std::uint8_t>(0xD0 + k), 30 + k, ChannelKind::Timer, 0, 0);
@@ -345,7 +386,7 @@ Fetched Downloader::fetch1(std::uint8_t command) {
   const bool lap = p->kind == ChannelKind::LapTimer;
   status(1, lap                  ? "Getting lap timer data"
             : p->kindNumber == 1 ? "Getting Engine RPM data"
-                                 : "Getting Channel" + std::to_string(p->kindNumber) + " data");
+                                 : "Getting Channel " + std::to_string(p->kindNumber) + " data");
   double ppr = 0;
   if (p->kindNumber == 1)
     ppr = pprs_.engine;
@@ -374,6 +415,7 @@ bool Downloader::firstGeneration(const std::filesystem::path& dat) {
   for (int k = 0; k < 8; ++k)
     if ((bits >> k) & 1) commands.push_back(static_cast<std::uint8_t>(0xA0 + k));
   if (id_.extraChannel()) commands.push_back(0xB0);
+  expectGroup(0, commands.size());
 
   std::array<std::vector<std::int16_t>, 4> blocks;
   std::array<bool, 4> present{};
@@ -467,6 +509,7 @@ DownloadResult DownloadRecording(LoggerLink& link, const LoggerIdentity& identit
     return result;
   }
   table = work;
+  d.finished();
   result.ok = true;
   return result;
 }

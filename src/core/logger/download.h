@@ -10,6 +10,7 @@
 #include "core/channels/channel_spec.h"
 #include "core/common/progress.h"
 #include "core/common/prompts.h"
+#include "core/logger/download_progress.h"
 #include "core/logger/logger_box.h"
 #include "core/logger/logger_link.h"
 
@@ -21,6 +22,8 @@ struct DownloadOptions {
   // Offered the segment count and the last recorded one; nullopt = Cancel.
   std::function<std::optional<int>(int segments, int lastRecorded)> chooseSegment;
   std::function<void(int line, const std::string& text)> status;  // status lines 0..4
+  // After every packet: the whole download's bytes, channel and time left.
+  std::function<void(const DownloadProgress&)> progress;
 };
 
 struct DownloadResult {

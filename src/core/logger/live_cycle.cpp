@@ -352,12 +352,12 @@ void LiveSession::Impl::onGoodFrame(LiveReading& r) {
   if (currentPort == specsPort) return;
   if (++goodOnPort > 3 && !reassignAsked) {
     reassignAsked = true;
-    const std::string text = "You are currently specifying that Com Port " +
-                             std::to_string(specsPort) +
-                             " is connected to the Varnix.  However, it appears that it should "
-                             "actually be set to Com Port " +
-                             std::to_string(currentPort) + std::string(common::kParagraph) +
-                             "Do you want this change saved to your Varnix setup specs?";
+    const std::string text =
+        "You are currently specifying that " + comPortName(specsPort, deviceOf(specsPort)) +
+        " is connected to the Varnix.  However, it appears that it should "
+        "actually be set to " +
+        comPortName(currentPort, deviceOf(currentPort)) + std::string(common::kParagraph) +
+        "Do you want this change saved to your Varnix setup specs?";
     if (prompts.ask("Reassign Com Port # ?", text, common::Buttons::YesNo,
                     common::Icon::Question) == common::Answer::Yes)
       r.reassignPort = currentPort;
@@ -393,7 +393,9 @@ void LiveSession::Impl::onTimeOut(LiveReading& r) {
                               std::to_string(attempt) + " " + common::numberText(lastWait) + " " +
                               lastText + " " + std::to_string(lastText.size()));
   if (searchStarted < 0) searchStarted = now;
-  status = portSearchText(currentPort, attempt);
+  const std::string device = deviceOf(currentPort);
+  status = portSearchText(currentPort, attempt) + "  (" +
+           (device.empty() ? std::string("no serial device") : device) + ")";
   r.status = status;
   if (attempt <= 2) {
     link.flushInput();
@@ -441,7 +443,7 @@ bool LiveSession::Impl::moveToNextPort(std::string& error, bool currentFailed) {
     if (openPort(currentPort)) return true;
     if (currentPort <= 4) failedLow[static_cast<std::size_t>(currentPort)] = true;
     if (failedLow[1] && failedLow[2] && failedLow[3] && failedLow[4]) {
-      error = std::string(kNoPortText);
+      error = std::string(kNoPortText) + "  (" + comPortNames(setup.devices, 1, 4) + ")";
       return false;
     }
     if (++portErrors > kMaxPortErrors || link.now() - searchStarted >= setup.searchSeconds) {
@@ -464,6 +466,11 @@ void LiveSession::Impl::convert(LiveReading& r) {
     out.used = state.used;
     out.name = state.name;
     out.text = "n/a";
+    if (state.rpm)
+      out.unit = "RPM";
+    else if (state.kind != 3 && state.conversion.source != channels::SensorSource::Switch &&
+             state.conversion.source != channels::SensorSource::RecordingSwitch)
+      out.unit = state.conversion.unit;
     if (state.used && raw[row]) {
       const double v = *raw[row];
       out.hasData = true;
@@ -472,6 +479,7 @@ void LiveSession::Impl::convert(LiveReading& r) {
         out.raw = v;
         out.value = on ? 1 : 0;
         out.text = on ? "On" : "Off";
+        out.unit.clear();
       } else if (state.kind == 3) {
         out.raw = v;
         out.value = v != 0 ? 1 : 0;

@@ -107,6 +107,9 @@ struct LiveRow {
   double value = 0;      // engineering units
   // "###0.##" / "####0" numbers, "On"/"Off" for switches, "n/a" without data.
   std::string text;
+  // The value's unit as the sensor conversion names it ("psi", "DegF"); "RPM" for
+  // RPM rows; empty for switches and sensors that name none.
+  std::string unit;
   int warning = 0;  // 0 none, else the level of the limit the value is outside
 };
 

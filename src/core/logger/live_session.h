@@ -143,6 +143,12 @@ struct LiveSession::Impl {
   void prepareRows();
   void message(const std::string& title, const std::string& text, LiveReading* reading);
   bool openPort(int portNumber);
+  // The device of a port number; empty when it has none.
+  std::string deviceOf(int portNumber) const {
+    return portNumber >= 1 && static_cast<std::size_t>(portNumber) <= setup.devices.size()
+               ? setup.devices[static_cast<std::size_t>(portNumber - 1)]
+               : std::string();
+  }
 };
 
 // The Umbrax II rate code of the logger specs' rate choice: 3 → 25, 4 → 10, else 50.

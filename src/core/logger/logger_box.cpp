@@ -69,20 +69,33 @@ IdentifyResult IdentifyLogger(LoggerLink& link, const IdentifyOptions& options) 
   const std::size_t ports =
       options.fixedPort ? 1 : std::min<std::size_t>(options.devices.size(), 4);
   int restarts = 0;
+  // Every port tried is named in the error, the one the user chose first.
+  auto failed = [&](const std::string& text) {
+    result.error += (result.error.empty() ? "" : "; ") + text;
+  };
   for (std::size_t p = 0; p < ports; ++p) {
     const std::string& device = options.devices[p];
+    const std::string& name =
+        p < options.names.size() && !options.names[p].empty() ? options.names[p] : device;
+    if (device.empty()) {
+      failed(name);
+      continue;
+    }
     bool opened = false;
+    bool told = false;
     int attempt = 1;
     while (attempt <= options.attemptsPerPort) {
       if (!opened) {
         opened = link.open(device, options.baud, options.handshakeLines);
         if (!opened) {
-          result.error = "can't open " + device + ": " + link.port().errorText();
+          failed("can't open " + name + ": " + link.port().errorText());
+          told = true;
           break;
         }
         link.drainQuiet(0.05, 1.0);
       }
-      say("Trying Com Port " + device + ", Attempt # " + std::to_string(attempt));
+      say("Trying " + (name == device ? "Com Port " + device : name) + ", Attempt # " +
+          std::to_string(attempt));
       for (std::uint8_t b : {0xE0, 0xE1, 0xE2}) link.writeByte(b);
       const auto reply = link.collect(7, kIdentifyWait);
       if (!reply) {
@@ -92,7 +105,8 @@ IdentifyResult IdentifyLogger(LoggerLink& link, const IdentifyOptions& options) 
         return result;
       }
       if (link.lost()) {
-        result.error = "the connection on " + device + " was lost";
+        failed("the connection on " + name + " was lost");
+        told = true;
         break;
       }
       if (reply->size() < 7) {
@@ -112,12 +126,14 @@ IdentifyResult IdentifyLogger(LoggerLink& link, const IdentifyOptions& options) 
       std::copy_n(text.begin(), 7, reinterpret_cast<char*>(id.bytes.data()));
       if (isValidModelCode(id.model())) {
         result.ok = true;
+        result.error.clear();
         result.identity = id;
         result.portIndex = p;
         return result;
       }
       if (++restarts > kMaxRestarts) {
-        result.error = "the box on " + device + " stays busy or in its menu";
+        failed("the box on " + name + " stays busy or in its menu");
+        told = true;
         break;
       }
       if (hasSyn(text)) {
@@ -130,13 +146,13 @@ IdentifyResult IdentifyLogger(LoggerLink& link, const IdentifyOptions& options) 
         link.abortTransfer();
         continue;
       }
-      result.error = "the box on " + device + " answered with an unknown model code " +
-                     std::to_string(id.model());
+      failed("the box on " + name + " answered with an unknown model code " +
+             std::to_string(id.model()));
       link.close();
       return result;
     }
     link.close();
-    if (result.error.empty()) result.error = "no answer on " + device;
+    if (!told) failed("no answer on " + name);
   }
   if (result.error.empty()) result.error = "no answer";
   return result;

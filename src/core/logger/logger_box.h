@@ -35,6 +35,9 @@ bool isValidModelCode(int code);
 
 struct IdentifyOptions {
   std::vector<std::string> devices;  // ports to try, in order
+  // How messages name them ("Com Port 2 (/dev/ttyUSB1)"), parallel to devices; the device
+  // when missing.
+  std::vector<std::string> names;
   int baud = 9600;
   bool handshakeLines = false;
   bool fixedPort = false;  // report a silent port instead of trying the next
@@ -47,7 +50,7 @@ struct IdentifyResult {
   bool aborted = false;
   LoggerIdentity identity;
   std::size_t portIndex = 0;  // into IdentifyOptions::devices
-  std::string error;
+  std::string error;          // what went wrong on each port tried, the first one first
 };
 
 // On success the link is left open on the port that answered.

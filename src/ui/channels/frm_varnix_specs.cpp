@@ -19,8 +19,11 @@
 #include "core/calcmenus/calc_hooks.h"
 #include "core/channels/channel_table_rules.h"
 #include "core/common/number_text.h"
+#include "core/logger/ports.h"
 #include "core/store/spec_table.h"
+#include "platform/serial_devices.h"
 #include "ui/calcmenus/frm_calc_data.h"
+#include "ui/logger/frm_check_com_port.h"
 #include "ui/logger/frm_live.h"
 #include "ui/text_codec.h"
 
@@ -49,6 +52,7 @@ frmVarnixSpecs::frmVarnixSpecs(shell::AppState& state, common::Prompts& prompts,
   setObjectName(QStringLiteral("frmVarnixSpecs"));
   setWindowTitle(QStringLiteral("Varnix Specs"));
   loadFieldDefinitions();
+  comDevices_ = logger::portDevices(platform::comPorts(state_.programFolder));
 
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QMenuBar(this);
@@ -157,7 +161,12 @@ void frmVarnixSpecs::buildMenus(QMenuBar* bar) {
   trouble->setObjectName(QStringLiteral("mnuTroubleshoot"));
   command(trouble, "mnuBootQuick", QStringLiteral("Check Boot Message (quick)"), false);
   command(trouble, "mnuBootExtended", QStringLiteral("Check Boot Message (extended)"), false);
-  command(trouble, "mnuCheckPorts", QStringLiteral("Check Com Ports"), false);
+  // The same screen as Help > Test Com Ports on the main screen.
+  connect(command(trouble, "mnuCheckPorts", QStringLiteral("Check Com Ports"), true),
+          &QAction::triggered, this, [this] {
+            frmCheckComPort screen(state_, prompts_, this);
+            screen.exec();
+          });
   QAction* header = command(trouble, "mnuReadHeader", QStringLiteral("Read Current File Header"),
                             !state_.CurrentTestPath.empty());
   connect(header, &QAction::triggered, this,
@@ -292,6 +301,12 @@ void frmVarnixSpecs::refreshFields() {
       const auto items = channels::loggerFieldItems(field.baseItems, f, specs.type());
       QStringList shown;
       for (const auto& item : items) shown << fromCp1252(item);
+      // The logger's and the weather station's port: "Com 1" is the first device listed.
+      if (f == 2 || f == 3)
+        for (int i = 0; i < shown.size() && i < static_cast<int>(comDevices_.size()); ++i)
+          if (!comDevices_[static_cast<std::size_t>(i)].empty())
+            shown[i] += QStringLiteral("  (%1)").arg(
+                QString::fromStdString(comDevices_[static_cast<std::size_t>(i)]));
       QStringList current;
       for (int i = 0; i < field.list->count(); ++i) current << field.list->itemText(i);
       if (current != shown) {

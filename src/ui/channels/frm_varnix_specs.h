@@ -80,6 +80,7 @@ class frmVarnixSpecs : public QDialog {
   channels::VarnixSpecsSession session_;
   channels::LeaveResult leaveResult_;
   std::vector<channels::SpecFieldDefinition> definitions_;
+  std::vector<std::string> comDevices_;  // of Com 1..20, shown beside the port choices
   std::array<Field, channels::kLoggerSpecFieldsShown> fields_{};
   bool filling_ = false;
   bool opened_ = false;

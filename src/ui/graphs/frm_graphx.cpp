@@ -181,6 +181,10 @@ void FrmGraphx::updateLegend() {
   LegendExtras extras;
   if (cursorOn_) {
     extras.perCurve = !stats_.empty() ? stats_ : readouts(0);
+    // Each number with its curve's unit.
+    for (std::size_t c = 0; c < extras.perCurve.size() && c < graph_.curves.size(); ++c)
+      extras.perCurve[c] = QString::fromStdString(
+          readoutWithUnit(extras.perCurve[c].toStdString(), graph_.curves[c].unit));
     const std::string xFmt =
         graph_.x.title.find("Time") != std::string::npos ? "#####.000" : graph_.x.format;
     auto x = [&](int k) {

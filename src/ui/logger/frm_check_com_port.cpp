@@ -9,7 +9,9 @@
 
 #include "core/common/number_text.h"
 #include "core/logger/ports.h"
+#include "platform/serial_devices.h"
 #include "platform/serial_port.h"
+#include "ui/text_codec.h"
 
 namespace vnx::ui {
 
@@ -29,9 +31,16 @@ frmCheckComPort::frmCheckComPort(shell::AppState& state, common::Prompts& prompt
   layout->addWidget(intro);
   ports_ = new QListWidget(this);
   ports_->setObjectName(QStringLiteral("lstPorts"));
-  const auto devices = logger::portDevices(state_.programFolder);
-  for (std::size_t i = 0; i < devices.size(); ++i)
-    ports_->addItem(QStringLiteral("%1  %2").arg(i + 1).arg(QString::fromStdString(devices[i])));
+  comPorts_ = platform::comPorts(state_.programFolder);
+  for (const logger::ComPort& p : comPorts_) {
+    QString text = QStringLiteral("Com %1   %2").arg(p.com).arg(QString::fromStdString(p.device));
+    QStringList about;
+    for (const std::string* part : {&p.description, &p.manufacturer, &p.serial})
+      if (!part->empty()) about << fromCp1252(*part);
+    if (!about.isEmpty()) text += QStringLiteral("   ") + about.join(QStringLiteral(", "));
+    auto* item = new QListWidgetItem(text, ports_);
+    item->setToolTip(QString::fromStdString(p.node));
+  }
   ports_->setCurrentRow(0);
   layout->addWidget(ports_);
   report_ = new QLabel(this);
@@ -39,6 +48,12 @@ frmCheckComPort::frmCheckComPort(shell::AppState& state, common::Prompts& prompt
   report_->setWordWrap(true);
   report_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   layout->addWidget(report_);
+  if (comPorts_.empty())
+    report_->setText(
+        QStringLiteral("No serial devices were found on this computer.  Plug in the "
+                       "cable's USB adapter and open this screen again, or name the "
+                       "device in %1 (line n is Com n).")
+            .arg(QString::fromStdString((state_.programFolder / "ports.txt").string())));
   auto* buttons = new QHBoxLayout;
   auto* find = new QPushButton(QStringLiteral("&Find Ports"), this);
   auto* test = new QPushButton(QStringLiteral("&Test Com Port"), this);
@@ -71,13 +86,15 @@ void frmCheckComPort::checkRpms() {
                    common::Buttons::OkCancel, common::Icon::Information) != common::Answer::Ok)
     return;
   // The logger specs' port, as the download uses it.
-  const int port = logger::portNumberOf(
-      static_cast<long long>(common::leadingNumber(state_.specs[2])));
-  const auto devices = logger::portDevices(state_.programFolder);
-  if (!rpmPort_.open(devices[static_cast<std::size_t>(port - 1)], 9600)) {
-    report_->setText(QStringLiteral("Com Port %1 can not be opened.\n\n%2")
-                         .arg(port)
-                         .arg(QString::fromStdString(rpmPort_.errorText())));
+  const int port =
+      logger::portNumberOf(static_cast<long long>(common::leadingNumber(state_.specs[2])));
+  const std::string device = logger::portDevices(comPorts_)[static_cast<std::size_t>(port - 1)];
+  if (device.empty() || !rpmPort_.open(device, 9600)) {
+    report_->setText(QString::fromStdString(logger::comPortName(port, device)) +
+                     QStringLiteral(" can not be opened.") +
+                     (device.empty()
+                          ? QString()
+                          : QStringLiteral("\n\n") + QString::fromStdString(rpmPort_.errorText())));
     return;
   }
   logger::startRpmCheck(rpmPort_, clock_);
@@ -106,23 +123,29 @@ void frmCheckComPort::stopRpms() {
 }
 
 void frmCheckComPort::findPorts() {
-  const auto devices = logger::portDevices(state_.programFolder);
+  // The ports this computer has (and ports.txt names), not numbers that name nothing.
   std::vector<int> open;
-  for (int p = 1; p <= 12; ++p) {
+  std::string names;
+  for (const logger::ComPort& p : comPorts_) {
     platform::SerialPort port;
-    if (port.open(devices[static_cast<std::size_t>(p - 1)], 9600)) open.push_back(p);
+    if (port.open(p.device, 9600)) {
+      open.push_back(p.com);
+      names += "\n" + logger::comPortName(p.com, p.device);
+    }
     port.close();
   }
-  report_->setText(QString::fromStdString(logger::foundPortsText(open)));
+  report_->setText(QString::fromStdString(logger::foundPortsText(open) + "\n" + names));
 }
 
 void frmCheckComPort::testPort() {
   const int row = ports_->currentRow();
-  if (row < 0) return;
-  const auto devices = logger::portDevices(state_.programFolder);
+  if (row < 0 || row >= static_cast<int>(comPorts_.size())) return;
+  const logger::ComPort& chosen = comPorts_[static_cast<std::size_t>(row)];
+  const QString name = QString::fromStdString(logger::comPortName(chosen.com, chosen.device));
   platform::SerialPort port;
-  if (!port.open(devices[static_cast<std::size_t>(row)], 9600)) {
+  if (!port.open(chosen.device, 9600)) {
     report_->setText(
+        name + QStringLiteral(":  ") +
         QStringLiteral("Com port NOT responding.  Check paper clip, cable, etc. and repeat.") +
         QStringLiteral("\n\n") + QString::fromStdString(port.errorText()));
     return;
@@ -130,7 +153,7 @@ void frmCheckComPort::testPort() {
   logger::SteadyClock clock;
   const auto report = logger::testComPort(port, clock);
   port.close();
-  report_->setText(QString::fromLatin1(report.text.c_str()));
+  report_->setText(name + QStringLiteral(":  ") + QString::fromLatin1(report.text.c_str()));
 }
 
 }  // namespace vnx::ui

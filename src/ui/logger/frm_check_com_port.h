@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/common/prompts.h"
 #include "core/logger/port_check.h"
+#include "core/logger/ports.h"
 #include "core/shell/app_state.h"
 #include "platform/serial_port.h"
 
@@ -32,6 +34,7 @@ class frmCheckComPort : public QDialog {
 
   shell::AppState& state_;
   common::Prompts& prompts_;
+  std::vector<logger::ComPort> comPorts_;  // as listed, row by row
   QListWidget* ports_ = nullptr;
   QLabel* report_ = nullptr;
   QTimer* rpmTimer_ = nullptr;

@@ -17,6 +17,7 @@
 #include "core/logger/new_test.h"
 #include "core/logger/ports.h"
 #include "core/store/spec_file.h"
+#include "platform/serial_devices.h"
 #include "platform/serial_port.h"
 #include "ui/calcmenus/frm_calc_data.h"
 #include "ui/logger/live_gauges.h"
@@ -403,7 +404,7 @@ bool runCurrentReadings(QWidget* parent, shell::AppState& state, common::Prompts
                         std::optional<channels::LoggerSpecs> specs) {
   platform::SerialPort serial;
   frmLive screen(state, prompts, serial, specs ? *specs : channels::loggerSpecsOf(state),
-                 logger::portDevices(state.programFolder), parent);
+                 logger::portDevices(platform::comPorts(state.programFolder)), parent);
   screen.exec();
   return screen.newTestCreated();
 }

@@ -127,7 +127,7 @@ class frmLive : public QDialog, private common::Progress {
 
   // Numbers
   QGridLayout* numbers_ = nullptr;
-  std::map<int, std::pair<QLabel*, QLabel*>> rowLabels_;  // row -> name, value
+  std::map<int, std::array<QLabel*, 3>> rowLabels_;  // row -> name, value, unit
   std::array<DialGauge*, 2> dials_{};
   std::array<BarGauge*, 2> bars_{};
 
@@ -165,7 +165,7 @@ class frmLive : public QDialog, private common::Progress {
 };
 
 // Opens the screen on the logger of `specs` (the current test's when none),
-// on the ports of the program folder's ports.txt. True when a program-side
+// on the Com ports of this computer (and ports.txt). True when a program-side
 // recording became the current test: the caller refreshes.
 bool runCurrentReadings(QWidget* parent, shell::AppState& state, common::Prompts& prompts,
                         std::optional<channels::LoggerSpecs> specs = std::nullopt);

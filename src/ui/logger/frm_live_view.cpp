@@ -254,13 +254,19 @@ void frmLive::showRows(const logger::LiveReading& reading) {
       QFont bold = value->font();
       bold.setBold(true);
       value->setFont(bold);
-      const int column = (index / kRowsPerColumn) * 2;
+      // The unit in a column of its own keeps the numbers lined up.
+      auto* unit = new QLabel(numbers_->parentWidget());
+      unit->setObjectName(QStringLiteral("lblUnit%1").arg(r.row));
+      unit->setTextFormat(Qt::PlainText);
+      const int column = (index / kRowsPerColumn) * 3;
       numbers_->addWidget(name, index % kRowsPerColumn, column);
       numbers_->addWidget(value, index % kRowsPerColumn, column + 1);
-      it = rowLabels_.emplace(r.row, std::make_pair(name, value)).first;
+      numbers_->addWidget(unit, index % kRowsPerColumn, column + 2);
+      it = rowLabels_.emplace(r.row, std::array<QLabel*, 3>{name, value, unit}).first;
     }
-    it->second.first->setText(latin1(r.name));
-    QLabel* value = it->second.second;
+    it->second[0]->setText(latin1(r.name));
+    it->second[2]->setText(latin1(r.unit));
+    QLabel* value = it->second[1];
     value->setText(latin1(r.text));
     const int colour = warningColour(r.warning);
     QPalette palette = value->palette();
@@ -276,7 +282,8 @@ void frmLive::showGauges(const logger::LiveReading& reading) {
     const logger::LiveRow* row = rowOf(reading, slot.row);
     const bool has = row && row->used && row->hasData;
     const double value = has ? row->value : slot.low;
-    const QString text = has ? latin1(row->text) : QStringLiteral("n/a");
+    const QString text = has ? latin1(row->unit.empty() ? row->text : row->text + " " + row->unit)
+                             : QStringLiteral("n/a");
     const int warning = has ? warningColour(row->warning) : -1;
     QString title = row && row->used ? latin1(row->name) : QString();
     if (i < 2) {

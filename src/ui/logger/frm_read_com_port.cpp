@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "core/common/number_text.h"
 #include "core/logger/ports.h"
 #include "core/store/spec_file.h"
+#include "platform/serial_devices.h"
 #include "platform/serial_port.h"
 
 namespace vnx::ui {
@@ -49,6 +51,15 @@ frmReadComPort::frmReadComPort(shell::AppState& state, common::Prompts& prompts,
     status_[i]->setMinimumWidth(360);
     layout->addWidget(status_[i]);
   }
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("barProgress"));
+  progress_->setRange(0, 100);
+  progress_->setValue(0);
+  layout->addWidget(progress_);
+  progressText_ = new QLabel(this);
+  progressText_->setObjectName(QStringLiteral("lblProgress"));
+  layout->addWidget(progressText_);
+  layout->addStretch(1);  // a larger window keeps the lines together
   segments_ = new QListWidget(this);
   segments_->setObjectName(QStringLiteral("lstSegments"));
   layout->addWidget(segments_);
@@ -114,6 +125,15 @@ void frmReadComPort::setStatus(int line, const std::string& text) {
   QCoreApplication::processEvents();
 }
 
+void frmReadComPort::showProgress(const logger::DownloadProgress& progress) {
+  progress_->setValue(progress.percent);
+  const std::string channel = logger::channelOfText(progress);
+  const std::string left = logger::timeLeftText(progress);
+  progressText_->setText(
+      fromBytes(channel + (!channel.empty() && !left.empty() ? "   " : "") + left));
+  QCoreApplication::processEvents();
+}
+
 void frmReadComPort::step(long long, long long, std::string_view) {
   QCoreApplication::processEvents();
 }
@@ -155,12 +175,17 @@ void frmReadComPort::startTransfer() {
     request.cfg = target_;
     request.replace = true;  // the name was chosen (and any overwrite confirmed) before
     request.identify.devices = devices_;
+    for (std::size_t i = 0; i < devices_.size() && i < portNumbers_.size(); ++i)
+      request.identify.names.push_back(logger::comPortName(portNumbers_[i], devices_[i]));
     request.identify.baud = link.baud;
     request.identify.handshakeLines = link.handshakeLines;
     request.identify.fixedPort = link.fixedPort;
     request.identify.status = [this](const std::string& t) { setStatus(1, t); };
     request.download.status = [this](int line, const std::string& t) { setStatus(line, t); };
     request.download.chooseSegment = [this](int n, int last) { return chooseSegment(n, last); };
+    request.download.progress = [this](const logger::DownloadProgress& p) { showProgress(p); };
+    progress_->setValue(0);
+    progressText_->clear();
     logger::SteadyClock clock;
     logger::LoggerLink loggerLink(port_, prompts_, *this, clock);
     const shell::AppState before = state_;
@@ -194,11 +219,12 @@ void frmReadComPort::offerPortChange() {
   if (answered == 0 || answered >= portNumbers_.size() || portNumbers_.empty()) return;
   const int specsPort = portNumbers_.front();
   const int found = portNumbers_[answered];
-  const std::string text = "You are currently specifying that Com Port " +
-                           std::to_string(specsPort) +
+  const std::string text = "You are currently specifying that " +
+                           logger::comPortName(specsPort, devices_.front()) +
                            " is connected to the Varnix.  However, it appears that it should "
-                           "actually be set to Com Port " +
-                           std::to_string(found) + std::string(common::kParagraph) +
+                           "actually be set to " +
+                           logger::comPortName(found, devices_[answered]) +
+                           std::string(common::kParagraph) +
                            "Do you want this change saved to your Varnix setup specs?";
   if (prompts_.ask("Reassign Com Port # ?", text, common::Buttons::YesNo, common::Icon::Question) !=
       common::Answer::Yes)
@@ -218,12 +244,13 @@ bool runNewTestDownload(QWidget* parent, shell::AppState& state, common::Prompts
   if (target.extension().empty()) target += ".CFG";
   const long long item = static_cast<long long>(common::leadingNumber(state.specs[2]));
   const int port = logger::portNumberOf(item);
-  const auto all = logger::portDevices(state.programFolder);
-  // The specs' port first, then the others of ports 1..4.
+  const auto all = logger::portDevices(platform::comPorts(state.programFolder));
+  // The specs' port first (named in the error even without a device), then
+  // those of ports 1..4 that have one.
   std::vector<std::string> devices{all[static_cast<std::size_t>(port - 1)]};
   std::vector<int> numbers{port};
   for (int p = 1; p <= 4; ++p)
-    if (p != port) {
+    if (p != port && !all[static_cast<std::size_t>(p - 1)].empty()) {
       devices.push_back(all[static_cast<std::size_t>(p - 1)]);
       numbers.push_back(p);
     }

@@ -11,11 +11,13 @@
 #include "core/common/progress.h"
 #include "core/common/prompts.h"
 #include "core/logger/byte_port.h"
+#include "core/logger/download_progress.h"
 #include "core/logger/new_test.h"
 #include "core/shell/app_state.h"
 
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 
 namespace vnx::ui {
@@ -40,6 +42,7 @@ class frmReadComPort : public QDialog, private common::Progress {
  private:
   void startTransfer();
   void setStatus(int line, const std::string& text);
+  void showProgress(const logger::DownloadProgress& progress);
   std::optional<int> chooseSegment(int segments, int lastRecorded);
   void step(long long, long long, std::string_view) override;
   bool abortRequested() override;
@@ -52,6 +55,8 @@ class frmReadComPort : public QDialog, private common::Progress {
   std::vector<int> portNumbers_;
   void offerPortChange();
   std::array<QLabel*, 5> status_{};
+  QProgressBar* progress_ = nullptr;
+  QLabel* progressText_ = nullptr;  // "Channel 3 of 12", time left
   QListWidget* segments_ = nullptr;
   QPushButton* downloadSegment_ = nullptr;
   QPushButton* cancelSegment_ = nullptr;
