@@ -172,7 +172,8 @@ Json& Json::boolean(bool v) {
 common::Answer CliPrompts::ask(std::string_view title, std::string_view text,
                                common::Buttons buttons, common::Icon) {
   lastMessage_ = std::string(text);
-  if (!quiet_) std::cerr << common::cp1252ToUtf8(title) << ": " << common::cp1252ToUtf8(text) << '\n';
+  lastTitle_ = std::string(title);
+  if (!quiet_) note(std::string(title) + ": " + std::string(text));
   if (buttons == common::Buttons::Ok) return common::Answer::Ok;
   ++questions_;
   if (buttons == common::Buttons::OkCancel)
@@ -201,9 +202,51 @@ std::string commandLinePath(std::string_view path) {
 
 std::string plainNumber(double v) { return std::string(common::trimBlanks(common::numberText(v))); }
 
+namespace {
+
+struct StderrFunnel {
+  std::vector<std::string> notes;
+  bool failed = false;
+};
+
+StderrFunnel& funnel() {
+  static StderrFunnel f;
+  return f;
+}
+
+}  // namespace
+
 int fail(std::string_view message) {
-  std::cerr << "varnix: " << common::cp1252ToUtf8(message) << '\n';
+  if (!funnel().failed) {
+    funnel().failed = true;
+    // Bytes from a damaged file may be control characters: they must not break the line.
+    std::string line = oneLine(message);
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = '?';
+    std::cerr << "varnix: " << common::cp1252ToUtf8(line.empty() ? std::string("failed") : line)
+              << std::endl;
+  }
   return 1;
+}
+
+int usage(std::string_view message) {
+  fail(message);
+  return 2;
+}
+
+void note(std::string_view text) {
+  funnel().notes.push_back(oneLine(text));
+}
+
+int finish(int code) {
+  StderrFunnel& f = funnel();
+  if (code == 0) {
+    for (const auto& n : f.notes) std::cerr << common::cp1252ToUtf8(n) << '\n';
+  } else if (!f.failed) {
+    fail(f.notes.empty() ? std::string("failed") : f.notes.back());
+  }
+  f.notes.clear();
+  return code;
 }
 
 std::string oneLine(std::string_view text) {
@@ -216,6 +259,7 @@ std::string oneLine(std::string_view text) {
     }
     out += c;
   }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
 
@@ -235,7 +279,8 @@ std::optional<reduction::OutputTest> openOutputTest(shell::AppState& state, cons
       !readTestSpecs(state, cfg, prompts))
     return std::nullopt;
   auto test = reduction::PREPMAKEOUT(cfg, state, prompts);
-  if (!test) fail("no results for " + cfg);
+  // The builder's own message says why (a damaged or missing file).
+  if (!test) fail(prompts.lastMessage().empty() ? "no results for " + cfg : prompts.lastMessage());
   return test;
 }
 

@@ -89,12 +89,14 @@ class CliPrompts : public common::Prompts {
   bool infoPage(int, std::string_view) override { return false; }
   int questionsAsked() const { return questions_; }
   const std::string& lastMessage() const { return lastMessage_; }
+  const std::string& lastTitle() const { return lastTitle_; }
 
  private:
   common::Answer answer_;
   bool quiet_;
   int questions_ = 0;
   std::string lastMessage_;
+  std::string lastTitle_;
 };
 
 // An AppState on the program folder given by --program-folder (or the default).
@@ -108,8 +110,18 @@ std::string commandLinePath(std::string_view path);
 // A number as the tool prints it: the plain number text without its leading blank.
 std::string plainNumber(double v);
 
-// Prints "varnix: " + message on stderr and returns 1.
+// Everything a command says on stderr goes through these, so that a failure
+// is reported as exactly one line "varnix: ..." and nothing else.
+// fail: the failure, printed at once as one line (only the first failure of the
+// run is printed); returns 1. usage: the same for a malformed command line; returns 2.
 int fail(std::string_view message);
+int usage(std::string_view message);
+// A message or question of the program (any line breaks are joined): kept until
+// the command ends and printed then, one line each, only if it succeeded.
+void note(std::string_view text);
+// Called by main with the command's exit code: prints the kept notes after a
+// success; after a failure that printed nothing, the last note as the failure line.
+int finish(int code);
 
 // A program message (lines broken with CR LF) on one line, for stderr.
 std::string oneLine(std::string_view text);

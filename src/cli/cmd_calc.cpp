@@ -25,10 +25,9 @@ calcmenus::CivilTime localNow() {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
 }
 
-// Prints the program's message and what the refusal was about.
+// The program's message is the refusal.
 int refused(const std::string& message) {
-  std::cerr << common::cp1252ToUtf8(message) << '\n';
-  return 1;
+  return fail(message.empty() ? std::string("the menu's OK refused") : message);
 }
 
 }  // namespace
@@ -87,7 +86,7 @@ int runCalc(const std::vector<std::string>& words) {
                     value + "'");
     }
     if (!calcmenus::typeIntoRow(menu, row, value, *slot.hooks(), prompts))
-      return 1;  // the program's warning is already on stderr
+      return refused(prompts.lastMessage());
   }
 
   if (args.flag("json")) {

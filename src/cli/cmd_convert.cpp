@@ -28,7 +28,8 @@ int runConvert(const std::vector<std::string>& words) {
                                         store::SpecFileKind::Test, false, false);
   if (read.failed) {
     if (!yes && prompts.questionsAsked() > 0)
-      return fail("not converted: answer the question above with --yes to convert " + in);
+      return fail("not converted: " + prompts.lastTitle() + ": " + prompts.lastMessage() +
+                  " (answer Yes with --yes to convert " + in + ")");
     return fail(in + ": " + (prompts.lastMessage().empty() ? "can't be read" : prompts.lastMessage()));
   }
   const auto saved = store::SaveSpecFile(*state, store::SaveMode::Named, target, prompts);

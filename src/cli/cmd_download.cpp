@@ -85,7 +85,7 @@ int runDownload(const std::vector<std::string>& words) {
   CtrlCAbort progress;
   logger::LoggerLink loggerLink(termios, prompts, progress, clock);
   const auto result = logger::DownloadNewTest(*state, loggerLink, request, prompts, progress);
-  if (!result.download.notes.empty()) std::cerr << oneLine(result.download.notes);
+  if (!result.download.notes.empty()) note(result.download.notes);
   if (!result.ok) {
     if (result.aborted) return fail("download aborted; nothing was written");
     return fail(oneLine(result.error));

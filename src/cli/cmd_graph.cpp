@@ -71,6 +71,8 @@ int runGraph(const std::vector<std::string>& words) {
   if (!axis) return fail("--x takes time, distance, rpm or speed");
   const auto png = args.value("png"), pdf = args.value("pdf");
   if (png.has_value() == pdf.has_value()) return fail("graph needs --png FILE or --pdf FILE");
+  if (common::trimBlanks(png ? *png : *pdf).empty())
+    return usage(png ? "--png needs a file name" : "--pdf needs a file name");
   const auto size = sizeOf(args.value("size").value_or("1280x800"));
   if (!size) return fail("--size takes WxH, 64 to 10000 pixels each");
   const std::string back = args.value("background").value_or("black");
@@ -144,8 +146,10 @@ int runGraph(const std::vector<std::string>& words) {
 
   graphs::GraphTest one{0, &*test, std::filesystem::path(cfg).stem().string(), spec.lapList};
   const auto model = graphs::buildGraph({one}, spec, types, options, cache, prompts);
-  for (const auto& m : model.messages) std::cerr << "varnix: " << m << '\n';
-  if (!model.anyData) return fail("nothing to graph for " + cfg);
+  for (const auto& m : model.messages) note("varnix: " + m);
+  if (!model.anyData)
+    return fail("nothing to graph for " + cfg +
+                (model.messages.empty() ? "" : ": " + model.messages.front()));
 
 #ifdef VNX_GRAPH_DRAW
   GraphFile file;

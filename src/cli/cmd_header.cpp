@@ -17,7 +17,7 @@ int runHeader(const std::vector<std::string>& words) {
   const auto datPath = datFileOf(commandLinePath(args.positional()[0]));
   const reduction::DatInfo dat = reduction::ReadDatHeader(datPath);
   if (!dat.opened) return fail("can't read " + datPath.string());
-  if (dat.damaged) return fail(oneLine(dat.message));
+  // A damaged header is shown as it stands: that is when it is looked at.
   bool firstBox = true;
   for (const auto& box : reduction::headerDisplay(dat)) {
     if (!firstBox) std::cout << '\n';
@@ -36,6 +36,7 @@ int runHeader(const std::vector<std::string>& words) {
     }
     std::cout << common::cp1252ToUtf8(line) << '\n';
   }
+  if (dat.damaged) return fail(dat.message);
   return 0;
 }
 

@@ -84,8 +84,7 @@ int runLaps(const std::vector<std::string>& words) {
     table = result.runs.table;
   } else {
     const auto lap = reduction::ReadLapFile(cfg);
-    if (!lap.found) return fail(oneLine(lap.message));
-    if (lap.damaged) std::cerr << "varnix: the lap file holds fewer laps than its count says\n";
+    if (!lap.found || lap.damaged) return fail(lap.message);
     table = lap.table;
   }
   if (json)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/reduction/binary_file.h"
 #include "core/reduction/channel_data.h"
 #include "core/reduction/dat_file.h"
@@ -167,9 +169,11 @@ TEST(DatFamilyRule, WrittenFirmwareReadsBackAsSecondGeneration) {
 
 // Every count and position is checked against the file: damaged files give
 // the damaged-file message and no data, never a crash or a huge read.
-TEST(DatDamage, InconsistentHeadersAreDamaged) {
+TEST(DatDamage, InconsistentHeadersAreDamagedAndTheProblemIsNamed) {
   TempFolder dir;
   const auto path = dir / "T.DAT";
+  // RPM slots 1 and 2 at 1635 and 1835, analog slots 1 and 21 at 2035 and
+  // 2235, timer 1's four values at 2435: 100 samples, one second.
   ASSERT_TRUE(writeDatFile(path, testing::varnixTwo(100)));
   const std::string good = bytesOf(path);
   auto patched = [&](std::size_t at, std::int32_t v) {
@@ -179,22 +183,49 @@ TEST(DatDamage, InconsistentHeadersAreDamaged) {
     b.replace(at, 4, le);
     return b;
   };
+  auto timerValue = [&](std::size_t k, float v) {
+    std::string b = good;
+    std::string le;
+    putF32(le, v);
+    b.replace(2434 + 4 * k, 4, le);
+    return b;
+  };
   struct Case {
     const char* what;
     std::string bytes;
+    const char* problem;
   };
   const std::vector<Case> cases = {
-      {"truncated data", good.substr(0, good.size() - 3)},
-      {"header only half there", good.substr(0, 800)},
-      {"shorter than either header", good.substr(0, 50)},
-      {"empty file", ""},
-      {"huge sample count", patched(168, 0x7FFFFFFF)},
-      {"negative sample count", patched(168, -5)},
-      {"negative position", patched(48 + 4, -1)},
-      {"position beyond the file", patched(250, 0x7FFFFFF0)},
-      {"huge timer count", patched(1494, 100000000)},
-      {"zero clock ticks per sample", patched(88, 0)},
-      {"not our product", std::string("Other thing    ") + good.substr(15)},
+      {"truncated data", good.substr(0, good.size() - 3),
+       "timer 1's 4 values from position 2435 run past the end"},
+      {"header only half there", good.substr(0, 800),
+       "the file ends inside its header (800 of 1634 bytes)"},
+      {"shorter than either header", good.substr(0, 50), "ends inside its header"},
+      {"empty file", "", "product name = "},
+      {"huge sample count", patched(168, 0x7FFFFFFF),
+       "RPM slot 1's 2147483647 samples from position 1635 run past"},
+      {"negative sample count", patched(168, -5), "RPM slot 1 has a negative sample count (-5)"},
+      {"negative position", patched(48 + 4, -1),
+       "RPM slot 2 starts at position -1, which is no position"},
+      {"position beyond the file", patched(250, 0x7FFFFFF0),
+       "analog slot 1's 100 samples from position"},
+      {"huge timer count", patched(1494, 100000000), "timer 1's 100000000 values"},
+      {"zero clock ticks per sample", patched(88, 0),
+       "RPM slot 1 has no sample rate (Clock 16000000, Freq 0)"},
+      {"not our product", std::string("Other thing    ") + good.substr(15),
+       "product name = Other thing"},
+      {"samples read from the header", patched(48, 100),
+       "RPM slot 1 starts at position 100, inside the header"},
+      {"a slot read from another's samples", patched(250, 1835),
+       "analog slot 1's samples and RPM slot 2's samples share"},
+      {"timer values read from samples", patched(1454, 1635),
+       "timer 1's values and RPM slot 1's samples share"},
+      {"a pass long after the recording", timerValue(3, 2.4e27f),
+       "lies beyond the end of the 1 s recording"},
+      {"a pass that is no time", timerValue(1, std::numeric_limits<float>::quiet_NaN()),
+       "timer 1 value 2 is no time"},
+      {"a negative pass", timerValue(0, -3), "timer 1 value 1 is no time (-3)"},
+      {"passes out of order", timerValue(2, 0.5f), "timer 1 value 3 (0.5 s) comes before"},
   };
   for (const auto& c : cases) {
     writeBytes(path, c.bytes);
@@ -202,22 +233,47 @@ TEST(DatDamage, InconsistentHeadersAreDamaged) {
     EXPECT_TRUE(info.damaged) << c.what;
     EXPECT_FALSE(info.hasData()) << c.what;
     EXPECT_EQ(info.family, DatFamily::None) << c.what;
-    EXPECT_NE(info.message.find("Has been damaged and is not usable (product name = "), std::string::npos) << c.what;
+    EXPECT_NE(info.problem.find(c.problem), std::string::npos) << c.what << ": " << info.problem;
+    EXPECT_EQ(info.message, damagedFileMessage(path, info.problem)) << c.what;
     EXPECT_TRUE(LoadChannel(info, 1).samples.empty()) << c.what;
+    const DatInfo inMemory = readDatHeaderBytes(c.bytes, path);
+    EXPECT_EQ(inMemory.problem, info.problem) << c.what;
   }
   writeBytes(path, std::string("Junk v2.38     ") + good.substr(15));
   EXPECT_EQ(ReadDatHeader(path).message, "The file:\r\n\r\n" + path.string() +
                                              "\r\n\r\nHas been damaged and is not usable (product name = Junk v2.38).");
+  // A pass up to two seconds after the last sample is still a time of the recording.
+  writeBytes(path, timerValue(3, 2.9f));
+  EXPECT_TRUE(ReadDatHeader(path).hasData());
 
   ASSERT_TRUE(writeDatFile(path, testing::varnixOne(30)));
   const std::string one = bytesOf(path);
-  for (const auto& [at, value] : std::vector<std::pair<std::size_t, std::int16_t>>{{45, 0}, {45, 5}, {47, 0}}) {
+  struct Field {
+    std::size_t at;
+    std::int32_t value;
+    bool wide;
+    const char* problem;
+  };
+  for (const auto& f : std::vector<Field>{
+           {45, 0, false, "Channels is 0"},
+           {45, 5, false, "Channels is 5"},
+           {47, 0, false, "FreqHz1 is 0"},
+           {65, 50, true, "DataStartByteCh1 is 50, inside the header"},
+           {69, 29, true, "the file holds 8 bytes more than its 4 blocks of 29 samples"},
+           {69, 31, true, "the 4 blocks of 31 samples run past the end"},
+           {73, 31, true, "AxlePts is 31"},
+           {77, -1, true, "WheelPts is -1"}}) {
     std::string b = one;
     std::string le;
-    putI16(le, value);
-    b.replace(at, 2, le);
+    if (f.wide)
+      putI32(le, f.value);
+    else
+      putI16(le, static_cast<std::int16_t>(f.value));
+    b.replace(f.at, le.size(), le);
     writeBytes(path, b);
-    EXPECT_TRUE(ReadDatHeader(path).damaged) << at << "=" << value;
+    const DatInfo info = ReadDatHeader(path);
+    EXPECT_TRUE(info.damaged) << f.problem;
+    EXPECT_NE(info.problem.find(f.problem), std::string::npos) << info.problem;
   }
   writeBytes(path, one.substr(0, one.size() - 2));
   EXPECT_TRUE(ReadDatHeader(path).damaged);

@@ -297,7 +297,7 @@ TEST(TimeSlip, MethodOffOrFinishNotReachedStoresTimesOnly) {
 TEST(TimeSlip, ShiftLapFileMovesEveryRun) {
   testing::TempFolder folder;
   const auto dat = folder / "RUN1.DAT";
-  testing::writeBytes(dat, "");
+  ASSERT_TRUE(writeDatFile(dat, testing::varnixTwo(2000)));
   RunTable table;
   table.runs.push_back({0, 10, {{100, 1100}}});
   ASSERT_TRUE(WriteLapFile(folder / "RUN1.LAP", table).file);
@@ -307,6 +307,13 @@ TEST(TimeSlip, ShiftLapFileMovesEveryRun) {
   EXPECT_EQ(moved, lapText(table, 10));
 
   EXPECT_FALSE(shiftLapFile(folder / "NONE.DAT", 10));
+
+  // Moved off the start of the recording, a run starts at its first sample.
+  ASSERT_TRUE(WriteLapFile(folder / "RUN1.LAP", table).file);
+  EXPECT_TRUE(shiftLapFile(dat, -300));
+  const auto back = ReadLapFile(dat);
+  ASSERT_FALSE(back.damaged) << back.message;
+  EXPECT_EQ(back.table.runs[0].pairs[0], (SamplePair{0, 800}));
 
   // A file that lost a run is left as it is rather than rewritten shorter.
   table.runs.push_back({0, 12, {{2000, 3200}}});

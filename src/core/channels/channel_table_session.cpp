@@ -277,12 +277,11 @@ void showFileHeader(const shell::AppState& state, common::Prompts& prompts) {
     return;
   }
   const reduction::DatInfo info = reduction::ReadDatHeader(dat);
-  if (info.damaged) {
-    prompts.message(kTitle, info.message, common::Icon::Warning);
-    return;
-  }
+  // A damaged header is still shown as it stands, after the message.
+  if (info.damaged) prompts.message(kTitle, info.message, common::Icon::Warning);
   const auto boxes = reduction::headerDisplay(info);
   if (boxes.empty()) {
+    if (info.damaged) return;
     prompts.message(kTitle, "The data file of this test could not be read:" + std::string(kLineBreak) +
                                 dat.string());
     return;

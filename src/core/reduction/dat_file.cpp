@@ -40,11 +40,6 @@ std::size_t getGroup(std::string_view b, std::size_t at, DatSlot* slots, int n) 
   return at + 5 * column;
 }
 
-std::string trimRight(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  return std::string(text);
-}
-
 }  // namespace
 
 std::string serializeHeader2(const DatHeader2& h) {
@@ -150,112 +145,9 @@ ProductKind classifyProduct(std::string_view product) {
   return kind;
 }
 
-std::string damagedFileMessage(const std::filesystem::path& path, std::string_view product) {
-  return "The file:\r\n\r\n" + path.string() + "\r\n\r\nHas been damaged and is not usable (product name = " +
-         trimRight(product) + ").";
-}
-
 int slotSampleRate(const DatSlot& slot) {
   if (slot.freq <= 0 || slot.clock <= 0) return 0;
   return static_cast<int>(std::floor(static_cast<double>(slot.clock) / slot.freq + 0.5));
-}
-
-namespace {
-
-// A span of `bytes` bytes from 1-based position strt lies inside the file.
-bool spanFits(std::int64_t strt, std::int64_t bytes, std::uint64_t size) {
-  if (strt < 1 || bytes < 0) return false;
-  return static_cast<std::uint64_t>(strt - 1) + static_cast<std::uint64_t>(bytes) <= size;
-}
-
-bool groupFits(const DatSlot* slots, int n, std::uint64_t size) {
-  const std::int64_t groupCount = slots[0].pts;
-  for (int i = 0; i < n; ++i) {
-    const DatSlot& s = slots[i];
-    if (s.strt == 0) continue;
-    if (s.pts < 0) return false;
-    // Loaders use the group's first count (the row's own when that is 0).
-    const std::int64_t used = groupCount > 0 ? groupCount : s.pts;
-    if (!spanFits(s.strt, 2 * std::max<std::int64_t>(used, s.pts), size)) return false;
-  }
-  return true;
-}
-
-bool header2Fits(const DatHeader2& h, std::uint64_t size) {
-  if (h.rpm[0].pts < 0 || h.analog[0].pts < 0) return false;
-  if (!groupFits(h.rpm.data(), kRpmSlots, size) || !groupFits(h.analog.data(), kAnalogSlots, size))
-    return false;
-  for (int t = 0; t < kTimerSlots; ++t) {
-    if (h.timerStrt[t] == 0) continue;
-    if (!spanFits(h.timerStrt[t], 4 * static_cast<std::int64_t>(h.timerCount[t]), size)) return false;
-  }
-  // Times come from the rate of the first recorded group.
-  const bool rpmData = h.rpm[0].strt != 0 && h.rpm[0].pts > 0;
-  const bool analogData = h.analog[0].strt != 0 && h.analog[0].pts > 0;
-  if (rpmData && slotSampleRate(h.rpm[0]) <= 0) return false;
-  if (!rpmData && analogData && slotSampleRate(h.analog[0]) <= 0) return false;
-  return true;
-}
-
-bool header1Fits(const DatHeader1& h, std::uint64_t size) {
-  if (h.channels < 1 || h.channels > 4 || h.engPts < 0) return false;
-  if (h.engPts > 0 && h.freqHz1 <= 0) return false;
-  return spanFits(h.dataStartByteCh1, 2 * static_cast<std::int64_t>(h.channels) * h.engPts, size);
-}
-
-}  // namespace
-
-namespace {
-
-// The header bytes (at least the first 1634 of the file when it has them)
-// checked against the file's real size.
-DatInfo decodeHeader(std::string_view head, std::uint64_t fileSize, const std::filesystem::path& path) {
-  DatInfo info;
-  info.path = path;
-  info.opened = true;
-  info.fileSize = fileSize;
-  const std::string_view product = head.substr(0, 15);
-  auto damaged = [&]() {
-    DatInfo bad;
-    bad.path = path;
-    bad.opened = true;
-    bad.fileSize = fileSize;
-    bad.damaged = true;
-    bad.message = damagedFileMessage(path, product);
-    return bad;
-  };
-  if (head.size() < kHeader1Size) return damaged();
-  const ProductKind kind = classifyProduct(product);
-  if (kind.family == DatFamily::None) return damaged();
-  info.family = kind.family;
-  info.SecondGeneration = kind.SecondGeneration;
-  info.LoggerModel = kind.LoggerModel;
-  if (kind.family == DatFamily::Second) {
-    if (head.size() < kHeader2Size) return damaged();
-    info.header2 = parseHeader2(head);
-    if (!header2Fits(info.header2, fileSize)) return damaged();
-  } else {
-    info.header1 = parseHeader1(head);
-    if (!header1Fits(info.header1, fileSize)) return damaged();
-  }
-  return info;
-}
-
-}  // namespace
-
-DatInfo readDatHeaderBytes(std::string_view bytes, const std::filesystem::path& path) {
-  return decodeHeader(bytes, bytes.size(), path);
-}
-
-DatInfo ReadDatHeader(const std::filesystem::path& path) {
-  DatInfo info;
-  info.path = path;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return info;
-  const auto head = readFileSpan(path, 0, kHeader2Size);
-  if (!head) return info;
-  return decodeHeader(*head, size, path);
 }
 
 // ---- Writing ----

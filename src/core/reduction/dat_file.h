@@ -99,7 +99,11 @@ struct DatInfo {
   bool opened = false;
   bool damaged = false;
   std::string message;  // the damaged-file message when damaged
+  std::string problem;  // what is wrong, when damaged (also inside message)
   DatFamily family = DatFamily::None;
+  // The family the Product text names, also for a damaged file: its header
+  // fields (as far as the file holds them) are then kept for display only.
+  DatFamily headerFamily = DatFamily::None;
   int SecondGeneration = 0;
   int LoggerModel = 0;
   std::uint64_t fileSize = 0;
@@ -112,8 +116,13 @@ DatInfo ReadDatHeader(const std::filesystem::path& path);
 // The same checks on bytes already in memory (the fuzz target uses it).
 DatInfo readDatHeaderBytes(std::string_view bytes, const std::filesystem::path& path = {});
 
-// "The file:" ... "Has been damaged and is not usable (product name = ...)."
-std::string damagedFileMessage(const std::filesystem::path& path, std::string_view product);
+// "The file:" ... "Has been damaged and is not usable (" + problem + ")."; a
+// file that is not ours has the problem "product name = " + its Product text.
+std::string damagedFileMessage(const std::filesystem::path& path, std::string_view problem);
+
+// How far past the last sample a timer value may lie and still be a time of
+// the recording (a pass can be stamped just after the last sample was stored).
+inline constexpr double kTimerSlackSeconds = 2;
 
 // SampleRate of a second-generation slot: integer part of Clock / Freq + 0.5;
 // 0 when either is not positive.

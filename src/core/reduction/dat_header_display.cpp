@@ -46,8 +46,10 @@ void slotLines(std::string& text, const DatSlot* slots, int from, int to) {
 
 std::vector<HeaderBox> headerDisplay(const DatInfo& dat) {
   std::vector<HeaderBox> boxes;
-  if (!dat.opened || dat.damaged) return boxes;
-  if (dat.family == DatFamily::Second) {
+  if (!dat.opened) return boxes;
+  // A damaged file shows the fields it holds, when its whole header is there.
+  const DatFamily family = dat.damaged ? dat.headerFamily : dat.family;
+  if (family == DatFamily::Second && !dat.header2.product.empty()) {
     const DatHeader2& h = dat.header2;
     const std::string heading = "Varnix II Header Info:";
     HeaderBox rpm{"RPM Channels", {}};
@@ -64,7 +66,7 @@ std::vector<HeaderBox> headerDisplay(const DatInfo& dat) {
       slotLines(analog.text, h.analog.data(), 1 + 10 * part, 10 + 10 * part);
       boxes.push_back(analog);
     }
-  } else if (dat.family == DatFamily::First) {
+  } else if (family == DatFamily::First && !dat.header1.product.empty()) {
     const DatHeader1& h = dat.header1;
     HeaderBox box{"Varnix Header Info", {}};
     line(box.text, "Varnix Header Info:");

@@ -15,7 +15,8 @@ struct HeaderBox {
 };
 
 // Second generation: "RPM Channels", "Analog Channels", "Analog Channels, cont";
-// first generation: one box. Empty for a file without a readable header.
+// first generation: one box. A damaged file shows the fields of its header as
+// they stand; empty when the file has no whole header.
 std::vector<HeaderBox> headerDisplay(const DatInfo& dat);
 
 }  // namespace vnx::reduction

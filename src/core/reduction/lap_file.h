@@ -38,19 +38,33 @@ struct RunTable {
 // Pairs per run stored for a .DAT: 1 for the second generation, Channels for the first.
 int pairsPerRun(const DatInfo& dat);
 
-// The runs of a .LAP text; pairs is the number of pairs per run. A count that
-// promises more runs than the text holds keeps the complete runs and sets damaged.
+// The runs of a .LAP text; pairs is the number of pairs per run. The text must
+// be the writer's: a whole count from 0, then exactly that many runs of
+// numbers (sample numbers whole); anything else sets damaged with the problem
+// named, and the complete runs before it are kept.
 struct LapText {
   RunTable table;
   bool damaged = false;
+  std::string problem;
 };
 LapText parseLapText(std::string_view bytes, int pairs);
 std::string lapText(const RunTable& table, std::int32_t shift = 0);
 
+// What is wrong with runs read for this recording, empty when nothing: a run
+// must last from 0 up to the recording's length, and its sample numbers lie in
+// the recording, first not after last (pair k of a first-generation file in
+// block k). Unchecked against a .DAT without data.
+std::string runsProblem(const RunTable& table, const DatInfo& dat);
+// The samples the runs of a recording are numbered in: EngPts, or the longer
+// group of a second-generation file.
+std::int64_t recordingSamples(const DatInfo& dat);
+
 struct LapFileResult {
   DatInfo dat;            // ReadDatHeader of the test's .DAT
   bool found = false;     // false: message holds "Lap File not found for:" ...
-  bool damaged = false;   // the .LAP held fewer runs than its count
+  // The .LAP is not the writer's text or does not fit the recording, or the
+  // .DAT is damaged: message holds the damaged-file message and the table is empty.
+  bool damaged = false;
   std::string message;
   RunTable table;         // empty unless found: the caller keeps its previous one
   // The rates: second generation, the RPM slot 1 rate in all three;

@@ -43,6 +43,11 @@ TrimResult TrimTest(const TrimRequest& request, const RunFinder& findRuns,
   const std::filesystem::path oldDat = testFile(request.test, ".DAT");
   const DatInfo before = ReadDatHeader(oldDat);
   const LapFileResult oldLaps = ReadLapFile(request.test);
+  // Laps carried over from a damaged .LAP would be written into the new one.
+  if (oldLaps.damaged) {
+    result.message = oldLaps.message;
+    return result;
+  }
   std::optional<std::filesystem::path> newDat;
   if (request.newTest) newDat = testFile(*request.newTest, ".DAT");
   result.dat = newDat ? *newDat : oldDat;

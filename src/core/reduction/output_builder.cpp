@@ -149,9 +149,13 @@ std::optional<OutputTest> PREPMAKEOUT(const std::filesystem::path& test, shell::
                     fileMessage(datPath, "Appears to be empty.  Results not available."));
     return std::nullopt;
   }
+  // Without good laps a lap's series would silently be the whole recording.
   LapFileResult lap = ReadLapFile(test);
-  return OutputTest(test, std::move(dat), lap.found ? std::move(lap.table) : RunTable{},
-                    testSpecsOf(state));
+  if (!lap.found || lap.damaged) {
+    prompts.message(kResultsTitle, lap.message);
+    return std::nullopt;
+  }
+  return OutputTest(test, std::move(dat), std::move(lap.table), testSpecsOf(state));
 }
 
 std::vector<int> RunChoice(const RunSelection& selection, int runCount, common::Prompts& prompts) {

@@ -162,6 +162,12 @@ RedetermineResult redetermineRuns(shell::AppState& state, const std::filesystem:
     out.error = out.runs.cancelled && out.runs.message.empty() ? "Stopped." : out.runs.message;
     return out;
   }
+  // Runs that would not read back as sound (samples no recording holds) come
+  // from data that only looks sound: they are neither written nor offered.
+  if (const std::string problem = runsProblem(out.runs.table, dat); !problem.empty()) {
+    out.error = damagedFileMessage(dat.path, problem);
+    return out;
+  }
   out.lap = WriteLapFile(testFile(test, ".LAP"), out.runs.table);
   if (!out.lap.file) {
     out.error = "The lap file can not be written: " + out.lap.file.error;

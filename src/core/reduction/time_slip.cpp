@@ -1,5 +1,6 @@
 #include "core/reduction/time_slip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -260,10 +261,20 @@ common::FileResult shiftLapFile(const std::filesystem::path& test, std::int32_t 
   }
   // Rewriting a short file would drop the runs it lost for good.
   if (lap.damaged) {
-    failed.error = "damaged lap file";
+    failed.error = lap.message;
     return failed;
   }
-  return WriteLapFile(testFile(test, ".LAP"), lap.table, shift).file;
+  // A run moved off either end of the recording stops at that end: readers
+  // clip it there anyway, and a .LAP never names samples the recording lacks.
+  RunTable moved = lap.table;
+  const std::int64_t samples = recordingSamples(lap.dat);
+  for (Run& run : moved.runs)
+    for (std::size_t k = 0; k < run.pairs.size(); ++k) {
+      const std::int64_t high = samples * static_cast<std::int64_t>(k == 0 ? 1 : run.pairs.size());
+      for (std::int32_t* v : {&run.pairs[k].first, &run.pairs[k].last})
+        *v = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{*v} + shift, 0, high));
+    }
+  return WriteLapFile(testFile(test, ".LAP"), moved).file;
 }
 
 }  // namespace vnx::reduction

@@ -86,7 +86,8 @@ std::vector<LogBookField> keptLogBook(const TimeSlipResult& result, std::span<co
                                       std::span<const double> distance);
 
 // Moves every run of the test by shift samples: ReadLapFile, then WriteLapFile
-// with the shift (atomic). A missing or damaged .LAP is left as it is.
+// (atomic), a sample number moved off the recording stopping at its end. A
+// missing or damaged .LAP (or .DAT) is left as it is.
 common::FileResult shiftLapFile(const std::filesystem::path& test, std::int32_t shift);
 
 }  // namespace vnx::reduction
