@@ -151,8 +151,8 @@ class HistoryColumns : public HistoryLogScreen {
         {specPos(3, 9), race.lapTime},
         {specPos(3, 10), race.finish},
         {specPos(3, 11), "66.5" + std::to_string(race.laps)}};
-    const fs::path cfg =
-        writeTest(folder, race.name, "05/0" + std::to_string(race.laps) + "/2026", {}, true, specs);
+    const fs::path cfg = writeTest(
+        folder, race.name, "05/" + std::to_string(10 + race.laps) + "/2026", {}, true, specs);
     EXPECT_TRUE(
         reduction::writeDatFile(folder / (race.name + ".DAT"), reduction::testing::varnixTwo(40)));
     reduction::RunTable table;
@@ -168,7 +168,7 @@ class HistoryColumns : public HistoryLogScreen {
             yes,
             "",
             cfg.string(),
-            "05/0" + n + "/2026",
+            "05/" + std::to_string(10 + race.laps) + "/2026",
             "1" + n,
             "Road Race Laps",
             race.lapTime + " / " + race.finish,
