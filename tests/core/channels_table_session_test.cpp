@@ -7,6 +7,7 @@
 #include "core/channels/logger_spec_fields.h"
 #include "core/reduction/channel_data.h"
 #include "core/reduction/dat_file.h"
+#include "core/shell/notices.h"
 #include "core/store/spec_file.h"
 #include "store_spec_file_support.h"
 
@@ -234,7 +235,9 @@ TEST_F(SpecsSession, NoMasterIsSaidOnceARun) {
             "No Master Varnix Specs are saved yet.  You will be asked to enter them when you "
             "start a New Test.");
   // The next run says it again: the flag is not kept as "switched off".
-  EXPECT_EQ(shell::readSettingsFile(state.settings.toBytes()).InfoPageOff[11], 0);
+  EXPECT_EQ(
+      shell::readSettingsFile(state.settings.toBytes()).InfoPageOff[shell::kNoMasterNoticeSlot],
+      shell::kInfoPageNotShown);
 
   ASSERT_TRUE(writeMasterFile(masterFilePath(state), loggerSpecsOf(state)));
   session.showMasterComparison(state, prompts);
