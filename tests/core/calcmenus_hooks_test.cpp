@@ -438,7 +438,8 @@ TEST(CalcHooks, ChannelMenusRoundTripAndBuildSensorTexts) {
        "8 Cylinder,  4 Stroke",
        {{3, "1"}},
        "8 Cylinder,  4 Stroke,  Filtering Off"},
-      {CalcMenuType::EzDynoRpm, "", {{1, "3"}, {2, "1"}}, "4 Cylinder,  4 Stroke"},
+      {CalcMenuType::EzDynoRpm, "", {{1, "1"}, {4, "3"}, {5, "1"}}, "4 Cylinder,  4 Stroke"},
+      {CalcMenuType::EzDynoRpm, "", {{1, "0"}, {2, "2"}, {3, "4"}}, "Dyno, 2 Magnets (30000)"},
       {CalcMenuType::AuxRpm, "Front Wheel RPM, 4 Magnets", {}, "Front Wheel RPM, 4 Magnets"},
       {CalcMenuType::AuxRpm,
        "Front Wheel RPM, 4 Magnets",
@@ -454,6 +455,14 @@ TEST(CalcHooks, ChannelMenusRoundTripAndBuildSensorTexts) {
        "Cstm 0.5-4.5(5)=0-100 psi (corr: -1.5)"},
       {CalcMenuType::Switches, "Switch, Throttle", {}, "Switch, Throttle"},
       {CalcMenuType::Timers, "", {{1, "1"}}, "Trans Brake"},
+      // A lap timer's text begins with "2", as the lap finder looks for.
+      {CalcMenuType::Timers, "", {{1, "0"}}, "2 Lap Timer"},
+      // Two-point sensors are built with the words of the chosen sensor.
+      {CalcMenuType::Analog, "RF Shock 410-3686=0-4 in", {{7, "5"}}, "RF Shock 410-3686=0-5 in"},
+      {CalcMenuType::Analog,
+       "Std 0-5 Volts",
+       {{1, "38"}, {3, "4"}, {4, "410"}, {5, "3686"}, {6, "0"}, {7, "100"}},
+       "Throttle 410-3686=0-100 %"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -492,6 +501,122 @@ TEST(CalcHooks, AnalogCustomSensorFromTypedReadings) {
   o.prompts.clearRecords();
   o.type(2, "Exh #3 temp");
   EXPECT_NE(o.prompts.asked.at(0).text.find("reserved by the program"), std::string::npos);
+}
+
+// Every calibration menu of the channel table opens on the channel's text,
+// taken apart into its rows, and OK without an edit writes the text back
+// unchanged.
+TEST(CalcHooks, ChannelMenusOpenOnTheCalibrationTheyEdit) {
+  struct Case {
+    CalcMenuType type;
+    std::string text;
+    std::map<int, std::string> rows;  // row: choice text or typed text
+    bool firstGeneration = false;
+  };
+  const auto T = [](CalcMenuType t, std::string text, std::map<int, std::string> rows,
+                    bool first = false) {
+    return Case{t, std::move(text), std::move(rows), first};
+  };
+  using M = CalcMenuType;
+  const std::vector<Case> cases = {
+      T(M::EngRpm, "8 Cylinder,  4 Stroke", {{1, "8"}, {2, "4 Stroke"}, {3, "Filtering On"}}),
+      T(M::EngRpm, "6 Cylinder,  2 Stroke,  Filtering Off",
+        {{1, "6"}, {2, "2 Stroke"}, {3, "Filtering Off"}}),
+      T(M::EzDynoRpm, "Dyno, 1 Magnets (7000)", {{1, "Dyno Wheel Sensor"}, {2, "1"}, {3, "7000"}}),
+      T(M::EzDynoRpm, "Dyno, 12 Magnets (2500)",
+        {{1, "Dyno Wheel Sensor"}, {2, "12"}, {3, "2500"}}),
+      T(M::EzDynoRpm, "8 Cylinder,  4 Stroke",
+        {{1, "Engine Ignition"}, {4, "8"}, {5, "4 Stroke"}, {6, "Filtering On"}}),
+      T(M::AuxRpm, "Driveshaft RPM, 2 Magnets", {{1, "Driveshaft"}, {2, "2"}}),
+      T(M::AuxRpm, "Other RPM, 1 Magnet (x0.5)", {{1, "Other"}, {2, "1"}, {3, "0.5"}}),
+      T(M::AuxRpm, "Not Being Used", {{1, "Not Being Used"}}),
+      T(M::AuxRpm, "Lap Timer", {{1, "Lap Timer"}}, true),
+      T(M::AuxRpm, "Std 0-70 PSI", {{1, "Std 0-70 PSI"}}, true),
+      T(M::Analog, "RF Shock 410-3686=0-4 in",
+        {{1, "RF Shock Travel"},
+         {3, "in"},
+         {4, "410"},
+         {5, "3686"},
+         {6, "0"},
+         {7, "4"},
+         {8, ""},
+         {9, "Counts"}}),
+      T(M::Analog, "Throttle 410-3686=0-100 %",
+        {{1, "Throttle"}, {3, "%"}, {4, "410"}, {5, "3686"}, {6, "0"}, {7, "100"}}),
+      T(M::Analog, "Brake 410-3686=0-2000 psi", {{1, "Brake"}, {3, "psi"}, {7, "2000"}}),
+      T(M::Analog, "Steering 2048-3686=0-180 deg",
+        {{1, "Steering"}, {3, "deg"}, {4, "2048"}, {7, "180"}}),
+      T(M::Analog, "Steering -2-2(5)= -90-90 deg (corr: -1.5)",
+        {{1, "Steering"},
+         {4, "-2"},
+         {5, "2"},
+         {6, "-90"},
+         {7, "90"},
+         {8, "-1.5"},
+         {9, "Volts (5 V scale)"}}),
+      T(M::Analog, "Cstm 0.5-4.5(5)=0-100 psi (corr: -1.5)",
+        {{1, "Custom (user supplies specs)"},
+         {4, "0.5"},
+         {5, "4.5"},
+         {8, "-1.5"},
+         {9, "Volts (5 V scale)"}}),
+      T(M::Analog, "Cstm 1-9(10)=0-250 lb ft",
+        {{1, "Custom (user supplies specs)"}, {3, "lb ft"}, {9, "Volts (10 V scale)"}}),
+      T(M::Analog, "LF Shock Velocity 0-4096=0-8 in",
+        {{1, "LF Shock Velocity"}, {5, "4096"}, {7, "8"}}),
+      T(M::Analog, "DynoTq 0-1000=0-500 ft-lbs", {{1, "DynoTq"}, {3, "ft-lbs"}}),
+      T(M::Analog, "Cstm  0- 4096= 0- 100 psi", {{1, "Custom (user supplies specs)"}, {5, "4096"}}),
+      T(M::Analog, "Cstm Table (5v) 0/0 2.5/50 5/100 ", {{1, "Custom (user supplies table)"}}),
+      T(M::Analog, "Std RTD Fluid Temp", {{1, "Std RTD Fluid Temp"}, {8, ""}}),
+      T(M::Analog, "100 PSI MSI600 Sensor", {{1, "100 PSI MSI600 Sensor"}}),
+      T(M::Analog, "Std Thermocouple, Exh #1 (corr: 5)",
+        {{1, "Std Thermocouple, Exh #1"}, {8, "5"}}),
+      T(M::Analog, "Std Thermocouple, Exh #2 [B]", {{1, "Std Thermocouple, Exh #2 [B]"}}),
+      T(M::Analog, "VN2-AFx A/F Sensor-Gas", {{1, "VN2-AFx A/F Sensor-Gas"}}),
+      T(M::Analog, "L/R (lat) Accel", {{1, "L/R (lat) Accel"}}),
+      T(M::Analog, "Std 0-70 PSI", {{1, "Std 0-70 PSI"}}, true),
+      T(M::Switches, "Switch, Brake", {{1, "Switch, Brake"}}),
+      T(M::Switches, "2 Lap Beacon", {{1, "2 Lap Beacon"}}),
+      T(M::Timers, "2 Lap Timer", {{1, "2 Lap Timer"}}),
+      T(M::Timers, "Trans Brake", {{1, "Trans Brake"}}),
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Opener o;
+    o.context->channelRow = 16;
+    o.context->firstGenerationSensors = c.firstGeneration;
+    o.values[{CalcTarget::ChannelSensor, 16}] = c.text;
+    const CalcMenu& m = o.open(c.type);
+    for (const auto& [r, want] : c.rows) {
+      const CalcMenuRow* row = m.row(r);
+      ASSERT_NE(row, nullptr) << "row " << r;
+      EXPECT_EQ(row->choice ? rowChoiceText(m, r) : row->text, want) << "row " << r;
+    }
+    EXPECT_EQ(o.result(0), c.text);
+    EXPECT_EQ(o.ok(), OkOutcome::Applied);
+    ASSERT_FALSE(o.written.empty());
+    EXPECT_EQ(o.written[0], (CalcWrite{CalcTarget::ChannelSensor, 16, c.text}));
+  }
+}
+
+// A sensor whose calibration needs two readings gives no text until they are
+// typed: picking "RF Shock Travel" alone would read every sample as 0.
+TEST(CalcHooks, TwoPointSensorsWaitForTheirReadings) {
+  Opener o;
+  o.context->channelRow = 16;
+  o.values[{CalcTarget::ChannelSensor, 16}] = "Std 0-5 Volts";
+  CalcMenu& m = o.open(CalcMenuType::Analog);
+  const auto& items = m.row(1)->items;
+  const auto shock = std::find(items.begin(), items.end(), "RF Shock Travel");
+  ASSERT_NE(shock, items.end());
+  EXPECT_FALSE(m.row(4)->enabled);
+  o.typeAll({{1, std::to_string(shock - items.begin())}});
+  EXPECT_TRUE(m.row(4)->enabled);
+  EXPECT_EQ(o.result(0), "");
+  EXPECT_EQ(o.ok(), OkOutcome::StaysOpen);
+  EXPECT_TRUE(o.written.empty());
+  o.typeAll({{3, "5"}, {4, "410"}, {5, "3686"}, {6, "0"}, {7, "4"}});
+  EXPECT_EQ(o.result(0), "RF Shock 410-3686=0-4 in");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/channels/logger_spec_fields.h"
 #include "core/reduction/channel_data.h"
 #include "core/reduction/dat_file.h"
+#include "core/shell/notices.h"
 #include "core/store/spec_file.h"
 #include "store_spec_file_support.h"
 
@@ -218,6 +219,35 @@ TEST_F(SpecsSession, OpenMasterWithoutOneAndTheOpeningComparison) {
   EXPECT_EQ(shown.title, "Settings Match the Master Varnix Specs");
   ASSERT_EQ(prompts.asked.size(), 1u);
   EXPECT_EQ(prompts.asked[0].title, shown.title);
+}
+
+// Until a master is saved nothing changes: said once a run, then only as the
+// screen's line; a master, once there, is compared at every opening.
+TEST_F(SpecsSession, NoMasterIsSaidOnceARun) {
+  makeTest();
+  auto session = VarnixSpecsSession::forTest(state);
+  const auto first = session.showMasterComparison(state, prompts);
+  EXPECT_EQ(first.title, "No Master Varnix Specs");
+  EXPECT_EQ(prompts.asked.size(), 1u);
+  const auto second = session.showMasterComparison(state, prompts);
+  EXPECT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(masterStatusLine(second),
+            "No Master Varnix Specs are saved yet.  You will be asked to enter them when you "
+            "start a New Test.");
+  // The next run says it again: the flag is not kept as "switched off".
+  EXPECT_EQ(
+      shell::readSettingsFile(state.settings.toBytes()).InfoPageOff[shell::kNoMasterNoticeSlot],
+      shell::kInfoPageNotShown);
+
+  ASSERT_TRUE(writeMasterFile(masterFilePath(state), loggerSpecsOf(state)));
+  session.showMasterComparison(state, prompts);
+  session.showMasterComparison(state, prompts);
+  EXPECT_EQ(prompts.asked.size(), 3u);
+  EXPECT_EQ(masterStatusLine(session.showMasterComparison(state, prompts)),
+            "These Varnix specs match your Master Varnix Specs.");
+  session.specs().channels[2].name = "Other";
+  EXPECT_EQ(masterStatusLine(session.showMasterComparison(state, prompts)),
+            "These Varnix specs differ from your Master Varnix Specs in 1 setting.");
 }
 
 TEST_F(SpecsSession, MasterTargetWritesOnlyTheMasterFile) {

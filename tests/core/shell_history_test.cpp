@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/reduction/lap_file.h"
 #include "core/shell/history_log.h"
 #include "core/shell/history_log_model.h"
+#include "core/shell/startup.h"
 #include "core/store/library_tests.h"
+#include "reduction_support.h"
 #include "store_library_support.h"
 
 namespace vnx::store::testing {
@@ -124,6 +127,91 @@ TEST_F(HistoryLogScreen, ReopensATestAndRecallsItsKeptSpecs) {
   ASSERT_TRUE(shell::retrieveSpecs(state, prompts, 0));
   EXPECT_EQ(state.specs[static_cast<std::size_t>(specPos(3, 25))], "07/04/02");
   EXPECT_EQ(state.TestChanged, 1);
+}
+
+// Real tests on disk (specs, .DAT and .LAP) entered the way the user enters
+// them: each column shows what the test it names holds.
+class HistoryColumns : public HistoryLogScreen {
+ protected:
+  struct Race {
+    std::string name;
+    int laps;
+    std::string finish, lapTime;
+  };
+  fs::path writeRace(const Race& race, const std::string& customer = "vnxdata/Club") {
+    const fs::path folder = prog(customer);
+    std::map<int, std::string> specs = {
+        {specPos(5, 0), "Hollow Creek - " + race.name},
+        {specPos(5, 1), "1" + std::to_string(race.laps)},
+        {specPos(5, 4), race.lapTime},  // the log book keeps the lap time here
+        {specPos(5, 5), race.finish},
+        {specPos(3, 5), "1" + std::to_string(race.laps) + "00"},
+        {specPos(3, 7), "2"},
+        {specPos(3, 8), "5280 ft Hollow Creek"},
+        {specPos(3, 9), race.lapTime},
+        {specPos(3, 10), race.finish},
+        {specPos(3, 11), "66.5" + std::to_string(race.laps)}};
+    const fs::path cfg = writeTest(
+        folder, race.name, "05/" + std::to_string(10 + race.laps) + "/2026", {}, true, specs);
+    EXPECT_TRUE(
+        reduction::writeDatFile(folder / (race.name + ".DAT"), reduction::testing::varnixTwo(40)));
+    reduction::RunTable table;
+    for (int lap = 0; lap < race.laps; ++lap)
+      table.runs.push_back({0, 1, {{lap * 4, lap * 4 + 3}}});
+    EXPECT_TRUE(reduction::WriteLapFile(folder / (race.name + ".LAP"), table).file.ok);
+    return cfg;
+  }
+  std::vector<std::string> expected(const fs::path& cfg, const Race& race, const std::string& yes,
+                                    const std::string& win) {
+    const std::string n = std::to_string(race.laps);
+    return {race.name,
+            yes,
+            "",
+            cfg.string(),
+            "05/" + std::to_string(10 + race.laps) + "/2026",
+            "1" + n,
+            "Road Race Laps",
+            race.lapTime + " / " + race.finish,
+            win,
+            "5280 ft Hollow Creek",
+            "1" + n + "00",
+            "66.5" + n,
+            n,
+            "1"};
+  }
+};
+
+TEST_F(HistoryColumns, EachColumnShowsTheTestItNames) {
+  const Race ten{"Heat", 10, "3", "91.20"};
+  const Race five{"Feature", 5, "1", "82.64"};
+  const fs::path heat = writeRace(ten);
+  const fs::path feature = writeRace(five);
+  ASSERT_TRUE(
+      openFromLibrary(state, prompts, prog("vnxdata/Club"), "Heat.CFG", SpecFileKind::Test));
+  // The main screen has not yet shown the next test when it is entered.
+  state.numberOfRuns = 10;
+  ASSERT_TRUE(
+      openFromLibrary(state, prompts, prog("vnxdata/Club"), "Feature.CFG", SpecFileKind::Test));
+  EXPECT_EQ(shell::historyRowTexts(state, 0), expected(feature, five, "Yes", "Yes"));
+  EXPECT_EQ(shell::historyRowTexts(state, 1), expected(heat, ten, "", "No"));
+}
+
+TEST_F(HistoryColumns, TheTestOpenedAtStartIsEnteredWhole) {
+  const Race five{"Feature", 5, "P1", "82.64"};
+  const fs::path mine = writeRace(five, "vnxdata/My-Tests");
+  // Row 0 names a test that is gone: none of its fields may stay.
+  row(0).testPath = prog("vnxdata/Club/Gone.CFG").string();
+  row(0).title = "Gone";
+  row(0).lapList = "2,3";
+  ASSERT_TRUE(shell::restoreCurrentTest(state, prompts));
+  EXPECT_EQ(shell::historyRowTexts(state, 0), expected(mine, five, "Yes", "Yes"));
+}
+
+TEST(HistoryWin, FinishPositions) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1", "Yes"},  {" 1st", "Yes"}, {"P1", "Yes"}, {"3", "No"},  {"12th", "No"},
+      {"DNF", "No"}, {"", ""},        {"fast", ""},  {"10", "No"}, {"p2", "No"}};
+  for (const auto& [position, win] : cases) EXPECT_EQ(shell::winText(position), win) << position;
 }
 
 }  // namespace

@@ -217,6 +217,73 @@ class ChannelSpecsTest : public QObject {
     w.close();
   }
 
+  // The shipped example as a new user meets it: the box settings filled in,
+  // every calibration menu opening on its row's calibration, and the note
+  // that no master specs exist said once, then as a line on the screen.
+  void exampleTestOpensWithItsSettingsAndCalibrations() {
+    const fs::path example =
+        state_->programFolder / "vnxdata" / "EXAMPLES" / "Road Course Practice.CFG";
+    QVERIFY(fs::exists(example));
+    QVERIFY(
+        !vnx::store::OpenSpecFile(*state_, vnx::store::OpenMode::Named, example.string(), prompts_)
+             .failed);
+    state_->testLoaded = true;
+    prompts_.clearRecords();
+    const auto before = vnx::common::readFileBytes(example);
+    {
+      frmVarnixSpecs w(*state_, prompts_);
+      w.show();
+      QCoreApplication::processEvents();
+      QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("cboSpec5"))->currentText(),
+               QStringLiteral("50 samples/sec"));
+      QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("cboSpec6"))->currentText(),
+               QStringLiteral("1 segment"));
+      QVERIFY(!w.findChild<QLabel*>(QStringLiteral("lblRecordTime"))
+                   ->text()
+                   .contains(QStringLiteral("unknown")));
+      QVERIFY(prompts_.wasShown("Currently, there are no Master Varnix specs saved"));
+      QVERIFY(w.findChild<QLabel*>(QStringLiteral("lblMasterSpecs"))
+                  ->text()
+                  .startsWith(QStringLiteral("No Master Varnix Specs are saved yet.")));
+
+      // Each sensor cell's menu opens on the row's text and OK keeps it as it is.
+      auto* grid = w.findChild<QTableWidget*>(QStringLiteral("grdChannels"));
+      for (int r = 0; r < grid->rowCount(); ++r) {
+        const std::string text = w.specs().channels[static_cast<std::size_t>(r + 1)].sensor;
+        w.activateCell(r, 4);
+        vnx::ui::frmCalcData* menu = vnx::ui::currentCalcMenu();
+        if (!menu) continue;  // rows the program sets itself
+        QCOMPARE(menu->resultBox(0)->text().toStdString(), text);
+        QVERIFY2(menu->rowList(1)->currentIndex() >= 0, text.c_str());
+        if (text == "RF Shock 410-3686=0-4 in") {
+          QCOMPARE(menu->rowList(1)->currentText(), QStringLiteral("RF Shock Travel"));
+          QCOMPARE(menu->rowList(3)->currentText(), QStringLiteral("in"));
+          QCOMPARE(menu->rowEdit(4)->text(), QStringLiteral("410"));
+          QCOMPARE(menu->rowEdit(5)->text(), QStringLiteral("3686"));
+          QCOMPARE(menu->rowEdit(6)->text(), QStringLiteral("0"));
+          QCOMPARE(menu->rowEdit(7)->text(), QStringLiteral("4"));
+        }
+        menu->pressOk();
+        QCOMPARE(w.specs().channels[static_cast<std::size_t>(r + 1)].sensor, text);
+      }
+      // Nothing was changed, so nothing is asked on the way out.
+      prompts_.clearRecords();
+      w.Back();
+      for (const auto& q : prompts_.questions())
+        QVERIFY(q.title != "Save Changes to Varnix Specs ?");
+    }
+    QCOMPARE(vnx::common::readFileBytes(example), before);
+
+    // The second opening in this run says it on the screen only.
+    prompts_.clearRecords();
+    frmVarnixSpecs again(*state_, prompts_);
+    again.show();
+    QCoreApplication::processEvents();
+    QVERIFY(!prompts_.wasShown("Currently, there are no Master Varnix specs saved"));
+    QVERIFY(again.findChild<QLabel*>(QStringLiteral("lblMasterSpecs"))->isVisible());
+    again.Back();
+  }
+
   void mainWindowVarnixMenuOpensTheScreen() {
     vnx::ui::frmMain main(*state_, prompts_);
     auto* varnix = main.findChild<QAction*>(QStringLiteral("mnuVarnix"));

@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +34,9 @@
 #include "core/common/text_file.h"
 #include "core/shell/app_state.h"
 #include "core/shell/edition.h"
+#include "core/shell/notices.h"
+#include "core/shell/program_folder.h"
+#include "core/shell/settings_file.h"
 #include "ui/shell/frm_main.h"
 #include "ui/shell/frm_splash.h"
 #include "ui/shell/qt_prompts.h"
@@ -446,6 +451,63 @@ class MainWindowTest : public QObject {
     });
     QCOMPARE(boxes.infoPage(2, "Click on File to begin."), tick);
     QCOMPARE(caption, QStringLiteral("Varnix Data Analyzer v3.2 Tip"));
+  }
+
+  // The start-up notice wraps its lines to the window and can be switched off
+  // for good, like the tips.
+  void startupNoticeWrapsAndCanBeSwitchedOff() {
+    const auto seed = vnx::shell::findSeedFolder();
+    QVERIFY(seed);
+    fs::create_directories(folder() / "TEXT");
+    fs::copy_file(*seed / "TEXT" / "WARNING.TXT", folder() / "TEXT" / "WARNING.TXT");
+    auto first = makeWindow();
+    first->firstActivation();
+    QString title;
+    bool wraps = false, scrollsSideways = true, offered = false;
+    onModal([&](QWidget* dialog) {
+      title = dialog->windowTitle();
+      auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("scrMessage"));
+      auto* label = dialog->findChild<QLabel*>(QStringLiteral("lblMessage"));
+      if (scroll && label) {
+        scrollsSideways = scroll->horizontalScrollBar()->isVisible() ||
+                          label->width() > scroll->viewport()->width();
+        wraps = label->wordWrap();
+      }
+      if (auto* check = dialog->findChild<QCheckBox*>(QStringLiteral("chkDontShow"))) {
+        offered = check->text() == QStringLiteral("Don't show this again");
+        check->setChecked(true);
+      }
+      dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    first->showStartupTips();
+    QCOMPARE(title, QStringLiteral("Please Read:  Keeping Your Data Safe"));
+    QVERIFY(wraps);
+    QVERIFY(!scrollsSideways);
+    QVERIFY(offered);
+    // Kept in the settings at once.
+    const auto settings = vnx::common::readFileBytes(folder() / "VNConFig.QRL");
+    QVERIFY(settings);
+    QCOMPARE(vnx::shell::readSettingsFile(*settings).InfoPageOff[vnx::shell::kStartupNoticeSlot],
+             vnx::shell::kInfoPageSwitchedOff);
+
+    // The next start does not show it.
+    vnx::shell::AppState next;
+    next.programFolder = folder();
+    frmMain second(next, prompts_);
+    second.firstActivation();
+    bool shownAgain = false;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        shownAgain = true;
+        modal->close();
+      }
+    });
+    closer.start();
+    second.showStartupTips();
+    closer.stop();
+    QVERIFY(!shownAgain);
   }
 
   void fileFiltersBecomeQtFilters_data() {

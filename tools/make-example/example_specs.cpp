@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/channels/channel_table_rules.h"
 #include "core/channels/logger_types.h"
 #include "core/common/number_text.h"
 #include "core/store/spec_table.h"
@@ -66,6 +67,13 @@ void fillLogger(store::SpecTable& s, const Recording& r) {
   s[1] = r.plan.family == Family::Umbrax2 ? "3" : "0";  // 3: the Umbrax II's own station
   s[2] = "0";                                           // port 1
   if (!secondGeneration(r.plan.family)) s[4] = "0";
+  // The box settings the recording was made with: its rate and, on a
+  // Varnix II, one memory segment.
+  if (r.plan.family == Family::Varnix2 || r.plan.family == Family::Umbrax2)
+    for (int choice = 0; choice <= 4; ++choice)
+      if (channels::samplesPerSecondOfChoice(std::to_string(choice)) == r.rate)
+        s[5] = std::to_string(choice);
+  if (r.plan.family == Family::Varnix2) s[6] = "3";
 }
 
 void fillConditions(store::SpecTable& s, const Recording& r, double fastest) {

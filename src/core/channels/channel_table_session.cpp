@@ -8,6 +8,7 @@
 #include "core/reduction/dat_edit.h"
 #include "core/reduction/dat_file.h"
 #include "core/reduction/dat_header_display.h"
+#include "core/shell/notices.h"
 #include "core/store/spec_file.h"
 
 namespace vnx::channels {
@@ -90,13 +91,19 @@ VarnixSpecsSession VarnixSpecsSession::forMaster(const shell::AppState& state) {
                             readMasterFile(masterFilePath(state), test).value_or(test));
 }
 
-MasterComparison VarnixSpecsSession::showMasterComparison(const shell::AppState& state,
+MasterComparison VarnixSpecsSession::showMasterComparison(shell::AppState& state,
                                                           common::Prompts& prompts) const {
   if (target_ != SpecsTarget::Test) return {};
   const auto master = readMasterFile(masterFilePath(state), specs_);
   MasterComparison shown =
       compareWithMaster(specs_, master, state.CurrentTestName, recordedFamilyOf(state));
-  prompts.message(shown.title, shown.text);
+  // Nothing changes that until a new test is started: said once, not at every opening.
+  if (shown.masterExists) {
+    prompts.message(shown.title, shown.text);
+  } else if (shell::noticeDue(state, shell::kNoMasterNoticeSlot)) {
+    prompts.message(shown.title, shown.text);
+    shell::noticeShown(state, shell::kNoMasterNoticeSlot);
+  }
   return shown;
 }
 

@@ -49,9 +49,9 @@ class VarnixSpecsSession {
   bool changed() const { return specs_ != atOpen_; }
 
   // Shown each time the screen opens on a test's specs; nothing for the master.
-  // Returns what was shown (title empty when nothing).
-  MasterComparison showMasterComparison(const shell::AppState& state,
-                                        common::Prompts& prompts) const;
+  // That no master exists is said in a box once a run (masterStatusLine says
+  // it on the screen). Returns the comparison (title empty for the master).
+  MasterComparison showMasterComparison(shell::AppState& state, common::Prompts& prompts) const;
 
   // File / "Open Master Varnix Specs"; true when the specs were replaced.
   bool openMaster(const shell::AppState& state, common::Prompts& prompts);

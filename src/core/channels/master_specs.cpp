@@ -184,4 +184,14 @@ MasterComparison compareWithMaster(const LoggerSpecs& test,
   return result;
 }
 
+std::string masterStatusLine(const MasterComparison& comparison) {
+  if (!comparison.masterExists)
+    return "No Master Varnix Specs are saved yet.  You will be asked to enter them when you start "
+           "a New Test.";
+  if (comparison.differences == 0) return "These Varnix specs match your Master Varnix Specs.";
+  return "These Varnix specs differ from your Master Varnix Specs in" +
+         common::numberText(comparison.differences) +
+         (comparison.differences == 1 ? " setting." : " settings.");
+}
+
 }  // namespace vnx::channels

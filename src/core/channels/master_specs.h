@@ -61,4 +61,8 @@ MasterComparison compareWithMaster(const LoggerSpecs& test,
                                    const std::optional<LoggerSpecs>& master,
                                    std::string_view testName, RecordedFamily recorded);
 
+// The comparison in one line for the screen, which keeps saying it after the
+// box has gone (or when the box is not shown again).
+std::string masterStatusLine(const MasterComparison& comparison);
+
 }  // namespace vnx::channels

@@ -50,10 +50,11 @@ std::optional<CustomSpec> ParseCustomText(std::string_view raw) {
   const auto start = customNumbersStart(text);
   if (!start) return std::nullopt;
   CustomSpec spec;
-  spec.prefix = std::string(common::trimBlanks(std::string_view(text).substr(0, *start)));
   std::size_t pos = *start;
-  // Words between the prefix and the numbers ("LF Shock Velocity 0-...").
+  // Words between the prefix and the numbers ("LF Shock Velocity 0-...") are
+  // part of it: they say what the channel measures.
   while (pos < text.size() && (text[pos] == ' ' || isLetter(text[pos]))) ++pos;
+  spec.prefix = std::string(common::trimBlanks(std::string_view(text).substr(0, pos)));
 
   // A minus sign at the start of a field is the number's own; any other one
   // separates the two readings or the two values.

@@ -15,7 +15,9 @@ namespace vnx::channels {
 // "Cstm 0.5-4.5(5)=0-100 psi (corr: -1.5)": raw readings r1..r2 (counts, or
 // volts on the full scale voltBase) give the values e1..e2.
 struct CustomSpec {
-  std::string prefix = "Cstm";  // "Cstm", "LF Shock", "Steering", "Throttle", "Brake", "DynoTq"
+  // The words before the numbers: "Cstm", "LF Shock", "LF Shock Velocity",
+  // "Steering", "Throttle", "Brake", "DynoTq".
+  std::string prefix = "Cstm";
   double r1 = 0, r2 = 0;
   std::optional<double> voltBase;
   double e1 = 0, e2 = 0;

@@ -1,9 +1,11 @@
 #include "core/shell/history_log.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/common/number_text.h"
 #include "core/common/paths.h"
+#include "core/reduction/lap_file.h"
 #include "core/shell/history_log_model.h"
 #include "core/shell/startup.h"
 #include "core/store/spec_table.h"
@@ -16,12 +18,35 @@ const std::string& spec(const AppState& s, int specSet, int field) {
   return s.specs[store::specPos(specSet, field)];
 }
 
-// Fills a row from the current test; lap list and marks are decided by the caller.
-void fillFromCurrentTest(const AppState& s, HistoryEntry& row) {
-  row.logBookField4 = spec(s, 5, 4);
+// The laps of the test on disk. The count the main screen keeps belongs to the
+// test it last showed, which is not yet this one right after an open.
+int lapsOnDisk(const std::string& testPath) {
+  const reduction::LapFileResult laps = reduction::ReadLapFile(testPath);
+  return laps.found ? std::max(1, laps.count()) : 1;
+}
+
+}  // namespace
+
+std::string winText(std::string_view finishPosition) {
+  const std::string_view text = common::trimBlanks(finishPosition);
+  if (text.empty()) return {};
+  // "1", "1st" or "P1" is a win, any other place or a DNF is not; other
+  // words say nothing.
+  std::string_view digits = text;
+  if (!digits.empty() && (digits.front() == 'P' || digits.front() == 'p')) digits.remove_prefix(1);
+  const auto place =
+      common::parseWholeNumber(digits.substr(0, digits.find_first_not_of("0123456789")));
+  if (!place) return common::toUpperAscii(text) == "DNF" ? "No" : "";
+  return *place == 1 ? "Yes" : "No";
+}
+
+void fillHistoryRow(const AppState& s, HistoryEntry& row) {
+  // This edition's log book field 4 is the lap time, shown in its own column;
+  // the "Win?" field says whether the finish position was first.
+  row.logBookField4 = winText(spec(s, 3, 10));
   row.runNumber = spec(s, 5, 1);
   row.trackLength = spec(s, 3, 8);
-  row.numberOfRuns = std::to_string(s.numberOfRuns);
+  row.numberOfRuns = std::to_string(lapsOnDisk(s.CurrentTestPath));
   row.densityAltitude = spec(s, 3, 5);
   row.averageMph = spec(s, 3, 11);
   row.spare.clear();
@@ -33,8 +58,6 @@ void fillFromCurrentTest(const AppState& s, HistoryEntry& row) {
   row.lapTime = spec(s, 3, 9);
   row.testDate = s.testDate;
 }
-
-}  // namespace
 
 void AddToHistory(AppState& state, int mode, bool addToGraph) {
   auto& rows = state.settings.history;
@@ -71,7 +94,7 @@ void AddToHistory(AppState& state, int mode, bool addToGraph) {
 
   HistoryEntry& row = rows[t];
   const std::string lapList = row.lapList;
-  fillFromCurrentTest(state, row);
+  fillHistoryRow(state, row);
   row.lapList = (moved || mode == 0 || lapList.empty()) ? "1" : lapList;
   row.graphMark = t == 1 ? (addToGraph ? 1 : 0) : 0;
   // A user's "keep this row" mark stays with the test when the same test is entered again.

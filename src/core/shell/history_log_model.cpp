@@ -67,7 +67,7 @@ std::vector<std::string> historyRowTexts(const AppState& state, int row) {
   const std::string positionLap =
       e.lapTime.empty() && e.finishPosition.empty() ? "" : e.lapTime + " / " + e.finishPosition;
   return {e.title,
-          e.graphMark != 0 ? "Yes" : "",
+          row == 0 || e.graphMark != 0 ? "Yes" : "",  // the current test always is
           e.saveMark != 0 ? "Save" : "",
           e.testPath,
           e.testDate,
@@ -95,7 +95,7 @@ std::string historyColumnDefinition(int column) {
     case kColPositionLap:
       return "The lap time and the finish position (Track Conds).";
     case kColWin:
-      return "Whether the race was won (Log Book).";
+      return "Whether the test's finish position was first (Track Conds).";
     case kColTrackLength:
       return "The track length in feet (Track Conds).";
     case kColDensityAltitude:
@@ -138,7 +138,6 @@ bool toggleGraphMark(AppState& state, common::Prompts& prompts, int row, History
               word + " as the current test.";
     noteShown = true;
     prompts.message("Test History", text);
-    e.graphMark = 1;
     return false;
   }
   if (e.graphMark == 0) {

@@ -111,6 +111,9 @@ bool restoreCurrentTest(AppState& state, common::Prompts& prompts) {
       rows[0] = rows[j];
       opened = true;
     }
+  // Row 0 now describes the opened test, unless an example or a test of
+  // My-Tests had to stand in; then none of its fields belong to it.
+  const bool rowDescribesTest = opened;
   for (const char* folder : {"vnxdata/examples", "vnxdata/my-tests"})
     for (const auto& p : testsIn(state, folder))
       if (!opened) opened = tryOpen(p);
@@ -119,7 +122,12 @@ bool restoreCurrentTest(AppState& state, common::Prompts& prompts) {
     state.CurrentTestPath.clear();
     return false;
   }
-  rows[0].testPath = state.CurrentTestPath;
+  HistoryEntry& row = rows[0];
+  if (!rowDescribesTest) row = HistoryEntry{};
+  const std::string title(common::trimBlanks(row.title));
+  fillHistoryRow(state, row);
+  if (!title.empty()) row.title = title;  // a title the user gave stays
+  if (common::trimBlanks(row.lapList).empty()) row.lapList = std::string("1");
   return true;
 }
 

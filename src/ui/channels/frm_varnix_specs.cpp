@@ -90,6 +90,13 @@ frmVarnixSpecs::frmVarnixSpecs(shell::AppState& state, common::Prompts& prompts,
   noteLabel_->setTextFormat(Qt::PlainText);
   layout->addWidget(noteLabel_);
 
+  masterLabel_ = new QLabel(this);
+  masterLabel_->setObjectName(QStringLiteral("lblMasterSpecs"));
+  masterLabel_->setTextFormat(Qt::PlainText);
+  masterLabel_->setWordWrap(true);
+  masterLabel_->setVisible(false);
+  layout->addWidget(masterLabel_);
+
   resize(pixelsOfTwips(this, 9000), pixelsOfTwips(this, 8000));
   refreshAll();
 }
@@ -432,7 +439,10 @@ void frmVarnixSpecs::afterOpen() {
     if (fields_[static_cast<std::size_t>(f)].list &&
         !fields_[static_cast<std::size_t>(f)].listReadable)
       prompts_.message("Varnix Specs", channels::comboUnreadableText(1, f), common::Icon::Warning);
-  if (state_.testLoaded) session_.showMasterComparison(state_, prompts_);
+  if (!state_.testLoaded || session_.target() != channels::SpecsTarget::Test) return;
+  const auto comparison = session_.showMasterComparison(state_, prompts_);
+  masterLabel_->setText(fromCp1252(channels::masterStatusLine(comparison)));
+  masterLabel_->setVisible(true);
 }
 
 void frmVarnixSpecs::leave() {

@@ -89,6 +89,7 @@ class frmVarnixSpecs : public QDialog {
   QLabel* helpLabel_ = nullptr;
   QTableWidget* grid_ = nullptr;
   QLabel* noteLabel_ = nullptr;
+  QLabel* masterLabel_ = nullptr;  // how the specs compare with the master specs
   QMenu* varnixIIMenu_ = nullptr;
   QAction* weatherCal_ = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "ui/channels/frm_varnix_specs.h"
 #include "core/shell/help_texts.h"
 #include "core/shell/main_screen.h"
+#include "core/shell/notices.h"
 #include "core/graphs/graph_spec_store.h"
 #include "core/store/install_journal.h"
 #include "core/store/library_folders.h"
@@ -359,7 +360,13 @@ void frmMain::showStartupTips() {
   // help is. Pages switched off never come back.
   for (int page : {2, 17})
     if (shell::ShowInfoPage(state_, prompts_, page)) break;
-  ShowMessage(state_.programFolder, shell::kWarningMessage, this);
+  // The notice on keeping data safe comes at every start until it is switched off.
+  if (!shell::noticeDue(state_, shell::kStartupNoticeSlot)) return;
+  bool switchedOff = false;
+  if (!ShowMessage(state_.programFolder, shell::kWarningMessage, this, &switchedOff)) return;
+  shell::noticeShown(state_, shell::kStartupNoticeSlot, switchedOff);
+  // Kept at once: a program that is killed later must not show it again.
+  if (switchedOff) shell::WriteSettings(state_);
 }
 
 void frmMain::wireHelpMenu() {
