@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/common/crash_point.h"
 #include "core/logger/download_decode.h"
 #include "core/reduction/dat_file.h"
 
@@ -115,6 +116,7 @@ bool Downloader::receiveSamples(std::uint8_t command, Fetched& f,
     status(3, std::to_string(++packetNumber_) + "Packet number");
     decoder.feed(p.data);
   }
+  common::crashPoint();
   f.samples = std::move(decoder.samples());
   f.times = std::move(decoder.times());
   f.odd = std::move(decoder.odd());

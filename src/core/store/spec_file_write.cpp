@@ -9,6 +9,7 @@
 #include "core/common/paths.h"
 #include "core/shell/history_log.h"
 #include "core/store/history_copy.h"
+#include "core/store/install_journal.h"
 #include "core/store/spec_file_internal.h"
 
 namespace vnx::store {
@@ -135,9 +136,21 @@ bool copyCompanion(const fs::path& oldFolder, const std::string& oldBase, const 
   const fs::path source =
       common::findIgnoringCase(oldFolder, oldBase + ext).value_or(oldFolder / (oldBase + ext));
   const std::string sourceExt = source.extension().string();
-  const fs::path target =
-      common::findIgnoringCase(newFolder, newBase + ext)
-          .value_or(newFolder / (newBase + (sourceExt.empty() ? ext : sourceExt)));
+  // The new base name exactly as given: a test whose name differs only in case
+  // is another test, with its own files.
+  fs::path target = existingTestFile(newFolder / newBase, ext.c_str());
+  if (target.empty()) target = newFolder / (newBase + (sourceExt.empty() ? ext : sourceExt));
+  std::error_code linkEc;
+  if (target != source && fs::equivalent(source, target, linkEc)) {
+    // A second name of the source (a hard link): the new test gets a file of
+    // its own, copied aside and renamed over that name only.
+    const fs::path aside = newFolder / ("." + target.filename().string() + ".tmp-Linked");
+    if (!common::copyFileAtomic(source, aside)) return false;
+    fs::rename(aside, target, linkEc);
+    if (!linkEc) return true;
+    fs::remove(aside, linkEc);
+    return false;
+  }
   if (common::copyFileAtomic(source, target)) return true;
   // Once more after removing the target, which is never the source itself.
   if (!samePath(source, target)) {
