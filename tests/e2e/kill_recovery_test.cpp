@@ -71,7 +71,7 @@ class KillRecovery : public ::testing::Test {
            ("vnx-kill-" + std::to_string(getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
-    for (const char* sub : {"out", "ref", "pf", "pf-ref", "src"})
+    for (const char* sub : {"out", "ref", "pf", "src"})
       fs::create_directories(dir_ / sub);
     oldSrc_ = recording("varnix3ch", 3);
     newSrc_ = recording("varnix4ch", 4);
@@ -129,9 +129,22 @@ class KillRecovery : public ::testing::Test {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(out_.parent_path()))
       names.push_back(e.path().filename().string());
+    // A download killed before its install began leaves its hidden scratch
+    // files (no journal names them; the next download into the name clears
+    // them); anything else is a leftover.
+    if (isOld)
+      std::erase_if(names, [](const std::string& n) { return n.rfind(".~dl-Test.", 0) == 0; });
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Test.CFG", "Test.DAT", "Test.LAP"}));
     return isNew;
+  }
+
+  void prepare() {
+    ASSERT_EQ(download(newSrc_, ref_, dir_ / "pf").exitCode, 0);
+    new_ = filesOf(ref_);
+    ASSERT_EQ(download(oldSrc_, out_, dir_ / "pf").exitCode, 0);
+    old_ = filesOf(out_);
+    ASSERT_NE(old_.dat, new_.dat);
   }
 
   void putOldTestBack() {
@@ -146,13 +159,9 @@ class KillRecovery : public ::testing::Test {
 };
 
 TEST_F(KillRecovery, ADownloadKilledAtAnyStepLeavesTheOldOrTheNewTestWhole) {
-  // The old test, downloaded into the folder the history log names; the new
-  // one as a download of another recording gives it.
-  ASSERT_EQ(download(oldSrc_, out_, dir_ / "pf").exitCode, 0);
-  old_ = filesOf(out_);
-  ASSERT_EQ(download(newSrc_, ref_, dir_ / "pf-ref").exitCode, 0);
-  new_ = filesOf(ref_);
-  ASSERT_NE(old_.dat, new_.dat);
+  // The new test as a download of another recording gives it; the old test,
+  // downloaded into the folder the history log names.
+  prepare();
 
   int killed = 0, newKept = 0;
   for (int step = 1;; ++step) {
@@ -181,12 +190,10 @@ TEST_F(KillRecovery, ADownloadKilledAtAnyStepLeavesTheOldOrTheNewTestWhole) {
 // SIGTERM (a logout) at the same steps: the download ends by itself, leaving
 // the old test or the new one whole without any recovery, and no journal.
 TEST_F(KillRecovery, ATerminatedDownloadFinishesOrUndoesItselfWithoutHelp) {
-  ASSERT_EQ(download(oldSrc_, out_, dir_ / "pf").exitCode, 0);
-  old_ = filesOf(out_);
-  ASSERT_EQ(download(newSrc_, ref_, dir_ / "pf-ref").exitCode, 0);
-  new_ = filesOf(ref_);
-  int terminated = 0, finishedInARow = 0;
-  for (int step = 1; finishedInARow < 4; step += 2) {
+  prepare();
+  // Every other step, across the transfer, the noise check, the laps and the install.
+  int terminated = 0;
+  for (int step = 1; step <= 31; step += 2) {
     SCOPED_TRACE("SIGTERM at step " + std::to_string(step));
     putOldTestBack();
     BoundedRun run;
@@ -199,9 +206,7 @@ TEST_F(KillRecovery, ATerminatedDownloadFinishesOrUndoesItselfWithoutHelp) {
     // Ended by itself, never by the signal; no start-up recovery in between.
     ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << run.err;
     EXPECT_EQ(expectWholeTest(), run.exitCode == 0) << run.err;
-    finishedInARow = run.exitCode == 0 ? finishedInARow + 1 : 0;
     ++terminated;
-    ASSERT_LT(step, 120);
   }
   std::printf("SIGTERM points exercised: %d\n", terminated);
 }

@@ -205,13 +205,14 @@ FileResult copyFileAtomic(const std::filesystem::path& from, const std::filesyst
 }
 
 std::string temporaryTarget(std::string_view fileName) {
-  const std::size_t decoration = kTempMark.size() + kSuffixLength;
-  if (fileName.size() < 2 + decoration || fileName.front() != '.') return {};
-  const std::string_view mark = fileName.substr(fileName.size() - decoration, kTempMark.size());
-  if (mark != kTempMark) return {};
-  for (const char c : fileName.substr(fileName.size() - kSuffixLength))
+  // ".NAME.tmp-" and a suffix of letters and digits (the binary writer's are digits only).
+  const std::size_t mark = fileName.rfind(kTempMark);
+  if (mark == std::string_view::npos || mark < 2 || fileName.front() != '.') return {};
+  const std::string_view suffix = fileName.substr(mark + kTempMark.size());
+  if (suffix.empty() || suffix.size() > 12) return {};
+  for (const char c : suffix)
     if (!std::isalnum(static_cast<unsigned char>(c))) return {};
-  return std::string(fileName.substr(1, fileName.size() - 1 - decoration));
+  return std::string(fileName.substr(1, mark - 1));
 }
 
 bool removeIfAbandoned(const std::filesystem::path& file) {

@@ -8,7 +8,8 @@
 
 namespace vnx::common {
 
-// NAME for a temporary file name ".NAME.tmp-XXXXXX", else empty.
+// NAME for a temporary file name ".NAME.tmp-XXXXXX" (letters and digits after
+// ".tmp-"), else empty.
 std::string temporaryTarget(std::string_view fileName);
 
 // Removes file when it is such a temporary file and no running writer holds
