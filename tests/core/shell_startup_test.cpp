@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/common/atomic_file.h"
 #include "core/common/text_file.h"
 #include "core/shell/history_log.h"
 #include "core/shell/main_commands.h"
@@ -86,7 +87,8 @@ class StartRecoveryTest : public StartupTest {
     ASSERT_EQ(store::beginInstall(cfg), "");
     for (const char* ext : {".DAT", ".LAP"}) {
       fs::create_hard_link(store::withExtension(base, ext), store::backupFile(cfg, ext));
-      store::testing::writeBytes(store::withExtension(base, ext), "new");
+      // The download is renamed in: the earlier file lives on under the backup name.
+      ASSERT_TRUE(common::writeFileAtomic(store::withExtension(base, ext), "new"));
     }
     store::testing::writeBytes(cfg.parent_path() / ("." + cfg.filename().string() + ".tmp-Ab12Cd"),
                                "half a cfg");
