@@ -31,12 +31,18 @@ std::string loadCarriedSpecs(shell::AppState& state, const std::optional<std::st
   return {};
 }
 
+// A logout or shutdown (SIGTERM, SIGHUP) is an Abort too: a test being put in
+// place is finished or undone, never left half-way.
+constexpr int kAbortSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 CtrlCAbort::CtrlCAbort() {
   gInterrupted = 0;
-  std::signal(SIGINT, onInterrupt);
+  for (const int s : kAbortSignals) std::signal(s, onInterrupt);
 }
 
-CtrlCAbort::~CtrlCAbort() { std::signal(SIGINT, SIG_DFL); }
+CtrlCAbort::~CtrlCAbort() {
+  for (const int s : kAbortSignals) std::signal(s, SIG_DFL);
+}
 
 bool CtrlCAbort::abortRequested() {
   if (!gInterrupted) return false;

@@ -7,6 +7,7 @@
 #include "core/common/number_text.h"
 #include "core/logger/new_test.h"
 #include "core/logger/termios_port.h"
+#include "core/store/output_test_name.h"
 
 namespace vnx::cli {
 
@@ -41,6 +42,9 @@ int runDownload(const std::vector<std::string>& words) {
   const auto out = args.value("out");
   if (!port || port->empty()) return fail("download needs --port DEVICE");
   if (!out || out->empty()) return fail("download needs --out TEST.CFG");
+  // The name first: a refused one must not cost a transfer.
+  const auto named = store::checkOutputTestName(*out, std::filesystem::current_path());
+  if (!named.error.empty()) return fail(named.error);
   auto state = openProgramFolder(args, true);
   if (!state) return 1;
   logger::LinkSettings link = logger::linkSettingsOf(*state);
@@ -55,8 +59,7 @@ int runDownload(const std::vector<std::string>& words) {
     if (!v || *v < 1 || *v > 15) return fail("--segment must be a number from 1 to 15");
     request.download.segment = static_cast<int>(*v);
   }
-  std::filesystem::path cfg = commandLinePath(*out);
-  if (cfg.extension().empty()) cfg += ".CFG";
+  const std::filesystem::path cfg = named.cfg;
 
   // The specs to carry: another test's, or the master specs.
   DownloadPrompts prompts(args.flag("edit-noise"));

@@ -15,6 +15,7 @@
 #include "core/logger/logger_link.h"
 #include "core/logger/new_test.h"
 #include "core/logger/termios_port.h"
+#include "core/store/output_test_name.h"
 
 namespace vnx::cli {
 
@@ -102,6 +103,15 @@ int runLive(const std::vector<std::string>& words) {
   if (!record) return fail("--record must be a whole number of seconds");
   const bool recording = args.value("record").has_value();
   const bool json = args.flag("json");
+  // The new test's name first: a refused one must not cost a recording.
+  std::optional<std::filesystem::path> named;
+  if (recording) {
+    const auto out = args.value("out");
+    if (!out || out->empty()) return fail("--record needs --out TEST.CFG");
+    const auto checked = store::checkOutputTestName(*out, std::filesystem::current_path());
+    if (!checked.error.empty()) return fail(checked.error);
+    named = checked.cfg;
+  }
 
   auto state = openProgramFolder(args, true);
   if (!state) return 1;
@@ -135,10 +145,7 @@ int runLive(const std::vector<std::string>& words) {
   if (recording) {
     if (logger::liveFamilyOf(setup.specs.type()) != logger::LiveFamily::UmbraxII)
       return fail("--record needs the specs of an Umbrax II; its box keeps no recording itself");
-    const auto out = args.value("out");
-    if (!out || out->empty()) return fail("--record needs --out TEST.CFG");
-    cfg = commandLinePath(*out);
-    if (cfg.extension().empty()) cfg += ".CFG";
+    cfg = *named;
     const std::string error = logger::checkNewTestTarget(cfg, args.flag("replace"));
     if (!error.empty()) return fail(oneLine(error));
   }

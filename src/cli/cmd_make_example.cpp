@@ -1,11 +1,13 @@
 // varnix make-example: a realistic example test from the session simulator.
 
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "core/common/number_text.h"
+#include "core/store/output_test_name.h"
 #include "make-example/example_test.h"
 
 namespace vnx::cli {
@@ -76,7 +78,11 @@ int runMakeExample(const std::vector<std::string>& words) {
   }
   if (const std::string why = mx::checkOptions(options); !why.empty()) return fail(why);
 
-  const mx::ExampleResult result = mx::writeExampleTest(commandLinePath(*out), options);
+  const auto named =
+      store::checkOutputTestName(*out, std::filesystem::current_path(), /*makeFolders=*/true);
+  if (!named.error.empty()) return fail(named.error);
+
+  const mx::ExampleResult result = mx::writeExampleTest(named.cfg, options);
   if (!result.ok) return fail(result.error);
   std::cout << result.cfg.string() << '\n'
             << result.dat.string() << '\n'

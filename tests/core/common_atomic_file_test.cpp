@@ -209,5 +209,28 @@ TEST_F(AtomicFileTest, CopyFromAMissingFileFailsAndKeepsTheTarget) {
   EXPECT_EQ(names(), (std::vector<std::string>{"folder", "to"}));
 }
 
+// Large files go across in pieces; what is not a plain file is refused at
+// once (a pipe would never end); a link under the target's name is never
+// written through.
+TEST_F(AtomicFileTest, CopyGoesInPiecesAndRefusesWhatIsNotAFile) {
+  std::string big(3 * 1024 * 1024 + 17, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7919 % 251);
+  write(dir_ / "big.DAT", big);
+  ASSERT_TRUE(copyFileAtomic(dir_ / "big.DAT", dir_ / "copy.DAT"));
+  EXPECT_EQ(read(dir_ / "copy.DAT"), big);
+
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.LAP").c_str(), 0600), 0);
+  const FileResult fromPipe = copyFileAtomic(dir_ / "pipe.LAP", dir_ / "to.LAP");
+  EXPECT_FALSE(fromPipe);
+  EXPECT_EQ(fromPipe.errorNumber, EINVAL);
+
+  write(dir_ / "victim", "precious");
+  fs::create_symlink(dir_ / "victim", dir_ / "link.DAT");
+  EXPECT_FALSE(copyFileAtomic(dir_ / "big.DAT", dir_ / "link.DAT"));
+  EXPECT_EQ(read(dir_ / "victim"), "precious");
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"big.DAT", "copy.DAT", "link.DAT", "pipe.LAP", "victim"}));
+}
+
 }  // namespace
 }  // namespace vnx::common

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/common/atomic_file.h"
 #include "core/common/text_file.h"
 #include "core/shell/history_log.h"
 #include "core/shell/main_commands.h"
+#include "core/shell/start_recovery.h"
 #include "core/shell/startup.h"
+#include "core/store/install_journal.h"
 #include "store_spec_file_support.h"
 
 namespace vnx::shell {
@@ -65,6 +70,73 @@ TEST_F(StartupTest, ADamagedExampleIsPassedOverForTheNextOne) {
   install("current.CFG", "vnxdata/EXAMPLES/B Good.CFG");
   ASSERT_TRUE(restore());
   EXPECT_EQ(state.CurrentTestName, "B Good.CFG");
+}
+
+// A download into an ordinary folder, cut short after the new .DAT and .LAP
+// were renamed in but before the .CFG was saved: the start puts the earlier
+// files back before the test opens, wherever the program finds it.
+class StartRecoveryTest : public StartupTest {
+ protected:
+  // The earlier test at cfg and a download of it cut short in its install.
+  void crashedInstall(const fs::path& cfg) {
+    fs::create_directories(cfg.parent_path());
+    fs::copy_file(store::testing::fixturePath("current.CFG"), cfg);
+    const fs::path base = cfg.parent_path() / cfg.stem();
+    store::testing::writeBytes(store::withExtension(base, ".DAT"), "old dat");
+    store::testing::writeBytes(store::withExtension(base, ".LAP"), "old lap");
+    ASSERT_EQ(store::beginInstall(cfg), "");
+    for (const char* ext : {".DAT", ".LAP"}) {
+      fs::create_hard_link(store::withExtension(base, ext), store::backupFile(cfg, ext));
+      // The download is renamed in: the earlier file lives on under the backup name.
+      ASSERT_TRUE(common::writeFileAtomic(store::withExtension(base, ext), "new"));
+    }
+    store::testing::writeBytes(cfg.parent_path() / ("." + cfg.filename().string() + ".tmp-Ab12Cd"),
+                               "half a cfg");
+  }
+  // Whole and alone: the earlier test's files and nothing else in its folder.
+  void expectEarlierTestAlone(const fs::path& cfg) {
+    const fs::path base = cfg.parent_path() / cfg.stem();
+    EXPECT_EQ(readBytes(store::withExtension(base, ".DAT")), "old dat");
+    EXPECT_EQ(readBytes(store::withExtension(base, ".LAP")), "old lap");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(cfg.parent_path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::string stem = cfg.stem().string();
+    EXPECT_EQ(names, (std::vector<std::string>{stem + ".CFG", stem + ".DAT", stem + ".LAP"}));
+  }
+};
+
+TEST_F(StartRecoveryTest, EveryFolderTheProgramOpensTestsFromIsPutRightFirst) {
+  struct Case {
+    const char* name;
+    fs::path cfg;
+    std::string storedPath;  // what the history row says
+    int row;
+    bool current;
+  } cases[] = {
+      {"current test in an ordinary folder", outside("Track/Race.CFG"), "", 0, true},
+      {"current test moved under vnxdata", prog("vnxdata/Club/Race.CFG"), "D:\\old\\Club\\Race.CFG",
+       0, true},
+      {"a row start-up never opens", outside("Older/Race.CFG"), "", 30, false},
+      {"the first example, with no history", prog("vnxdata/EXAMPLES/A.CFG"), "-", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = state.programFolder;
+    state = AppState{};
+    state.programFolder = folder;
+    crashedInstall(c.cfg);
+    if (c.storedPath != "-")
+      state.settings.history[c.row].testPath = c.storedPath.empty() ? c.cfg.string() : c.storedPath;
+    EXPECT_EQ(recoverAndRestoreCurrentTest(state, prompts), c.current);
+    expectEarlierTestAlone(c.cfg);
+    if (c.current) {
+      EXPECT_TRUE(fs::equivalent(state.CurrentTestPath, c.cfg));
+    }
+    fs::remove_all(c.cfg.parent_path());
+    fs::create_directories(prog("vnxdata/EXAMPLES"));
+  }
 }
 
 TEST(WindowCaption, ShortensTheEditionTitleOnlyForNamesLongerThan30) {

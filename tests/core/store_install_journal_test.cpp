@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,24 +87,21 @@ class InstallJournal : public ::testing::Test {
 
 TEST_F(InstallJournal, ACrashIsUndoneUntilTheCfgIsSavedAndFinishedAfter) {
   const std::string kOldTestBack = "Session.DAT=old dat Session.LAP=old lap Session.CFG=old cfg ";
+  // The box still holds the recording: an undone download leaves nothing behind.
+  const std::string kNoScratch = ".~dl-Session.DAT=- .~dl-Session.LAP=- ";
   struct Case {
     bool earlierTest;
     Stop stop;
     std::string expected;
   } cases[] = {
-      {true, Stop::BeforeBackups,
-       kOldTestBack + ".~dl-Session.DAT=new dat .~dl-Session.LAP=new lap "},
-      {true, Stop::AfterDatRenamed,
-       kOldTestBack + ".~dl-Session.DAT=new dat .~dl-Session.LAP=new lap "},
-      {true, Stop::AfterBothRenamed,
-       kOldTestBack + ".~dl-Session.DAT=new dat .~dl-Session.LAP=new lap "},
+      {true, Stop::BeforeBackups, kOldTestBack + kNoScratch},
+      {true, Stop::AfterDatRenamed, kOldTestBack + kNoScratch},
+      {true, Stop::AfterBothRenamed, kOldTestBack + kNoScratch},
       {true, Stop::AfterCfgSaved,
        "Session.DAT=new dat Session.LAP=new lap Session.CFG=new cfg .~dl-Session.DAT=- "
        ".~dl-Session.LAP=- "},
       // A test that did not exist before leaves no visible half of one.
-      {false, Stop::AfterBothRenamed,
-       "Session.DAT=- Session.LAP=- Session.CFG=- .~dl-Session.DAT=new dat "
-       ".~dl-Session.LAP=new lap "},
+      {false, Stop::AfterBothRenamed, "Session.DAT=- Session.LAP=- Session.CFG=- " + kNoScratch},
       {false, Stop::AfterCfgSaved,
        "Session.DAT=new dat Session.LAP=new lap Session.CFG=new cfg .~dl-Session.DAT=- "
        ".~dl-Session.LAP=- "},
@@ -152,7 +151,7 @@ TEST_F(InstallJournal, FilesRenumberedByARestartKeepTheirIdentity) {
     EXPECT_EQ(recoverInterruptedInstalls(dir), std::vector<std::string>{"Session"});
     EXPECT_EQ(state(),
               "Session.DAT=old dat Session.LAP=old lap Session.CFG=old cfg "
-              ".~dl-Session.DAT=new dat .~dl-Session.LAP=new lap ");
+              ".~dl-Session.DAT=- .~dl-Session.LAP=- ");
   }
 }
 
@@ -199,7 +198,7 @@ TEST_F(InstallJournal, AStaleBackupIsNeverPutInPlace) {
   crash(false, Stop::AfterBothRenamed);
   EXPECT_EQ(recoverInterruptedInstalls(dir), std::vector<std::string>{"Session"});
   EXPECT_FALSE(fs::exists(at("Session.DAT")));
-  EXPECT_EQ(read(at(".~dl-Session.DAT")), "new dat");
+  EXPECT_FALSE(fs::exists(at(".~dl-Session.DAT")));
 }
 
 // A pipe under a test's name is never read: the journal is written and a
@@ -219,6 +218,27 @@ TEST_F(InstallJournal, BackupsThatOutlivedAFinishedInstallGo) {
   EXPECT_TRUE(recoverInterruptedInstalls(dir).empty());
   EXPECT_FALSE(fs::exists(at(".~bk-Session.DAT")));
   EXPECT_EQ(read(at("Session.DAT")), "dat");
+}
+
+// A writer that died leaves its temporary file; one still writing holds its
+// own, and files that are not a test's are none of the recovery's business.
+TEST_F(InstallJournal, HalfWrittenFilesOfADeadWriterGo) {
+  crash(true, Stop::AfterBothRenamed);
+  const char* dead[] = {".Session.CFG.tmp-a1B2c3", "..~in-Session.tmp-Zz9999",
+                        "..~dl-Session.DAT.tmp-000000", ".Other.lap.tmp-qwerty"};
+  for (const char* name : dead) write(at(name), "half");
+  write(at(".notes.txt.tmp-abcdef"), "not a test's");
+  write(at(".Live.DAT.tmp-LIVE01"), "being written");
+  const int writer = ::open(at(".Live.DAT.tmp-LIVE01").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  EXPECT_EQ(recoverInterruptedInstalls(dir), std::vector<std::string>{"Session"});
+  for (const char* name : dead) EXPECT_FALSE(fs::exists(at(name))) << name;
+  EXPECT_TRUE(fs::exists(at(".notes.txt.tmp-abcdef")));
+  EXPECT_TRUE(fs::exists(at(".Live.DAT.tmp-LIVE01")));
+  ::close(writer);
+  EXPECT_EQ(state(),
+            "Session.DAT=old dat Session.LAP=old lap Session.CFG=old cfg "
+            ".~dl-Session.DAT=- .~dl-Session.LAP=- ");
 }
 
 }  // namespace

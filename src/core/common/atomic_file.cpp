@@ -1,16 +1,23 @@
 #include "core/common/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <random>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
-#include "core/common/text_file.h"
+#include "core/common/crash_point.h"
+#include "core/common/temporary_files.h"
 
 namespace vnx::common {
 
@@ -63,9 +70,12 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-}  // namespace
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::size_t kSuffixLength = 6;
 
-FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+// Writes the temporary file through fill (0, or the errno of what failed) and
+// renames it over path.
+FileResult replaceFile(const std::filesystem::path& path, const std::function<int(int)>& fill) {
   const std::string fileName = path.filename().native();
   if (fileName.empty() || fileName == "." || fileName == "..") return failure(EISDIR);
   const std::filesystem::path folder =
@@ -87,7 +97,7 @@ FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view b
 
   // ".name.tmp-XXXXXX", the name shortened so that the whole stays a legal name.
   constexpr std::size_t kNameMax = 255;
-  constexpr std::size_t kDecoration = 1 + 5 + 6;  // "." ".tmp-" "XXXXXX"
+  constexpr std::size_t kDecoration = 1 + kTempMark.size() + kSuffixLength;
   const std::string stem = fileName.substr(0, std::min(fileName.size(), kNameMax - kDecoration));
 
   // A new file gets 0644 less the umask (the kernel applies it at creation).
@@ -95,11 +105,14 @@ FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view b
   std::filesystem::path tempPath;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tempPath = folder / ("." + stem + ".tmp-" + randomSuffix());
+    tempPath = folder / ("." + stem + std::string(kTempMark) + randomSuffix());
     fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode);
     if (fd < 0 && errno != EEXIST) return failure(errno);
   }
   if (fd < 0) return failure(EEXIST);
+  // Held while the file is written: a clean-up after a crash removes only
+  // temporary files that no running writer holds.
+  ::flock(fd, LOCK_EX | LOCK_NB);
 
   auto abandon = [&](int errorNumber) {
     if (fd >= 0) ::close(fd);
@@ -115,12 +128,13 @@ FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view b
     }
     if (::fchmod(fd, target.st_mode & 07777) != 0) return abandon(errno);
   }
-  if (!writeAll(fd, bytes)) return abandon(errno);
+  if (const int error = fill(fd); error != 0) return abandon(error);
   if (::fsync(fd) != 0) return abandon(errno);
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return abandon(errno);
+  crashPoint();
+  // Renamed while still held, so no clean-up can take it for abandoned.
   if (::rename(tempPath.c_str(), path.c_str()) != 0) return abandon(errno);
+  crashPoint();
+  ::close(fd);  // the bytes were synced: a late error here loses nothing
 
   // The rename is durable once the folder is flushed. The new file is in place
   // whatever this returns, so a folder that cannot be synced (some file
@@ -133,25 +147,84 @@ FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view b
   return success();
 }
 
+// Copies the rest of in to out a bounded piece at a time: in the kernel where
+// it can, else through a small buffer. 0 or the errno of what failed.
+int copyContents(int in, int out) {
+  constexpr std::size_t kChunk = 1 << 20;
+  bool kernelCopy = true;
+  std::vector<char> buffer;
+  for (;;) {
+    if (kernelCopy) {
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+      if (n > 0) continue;
+      if (n == 0) return 0;
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
+          errno != EBADF)
+        return errno;
+      kernelCopy = false;  // nothing was copied by the failed call: go on by hand
+      buffer.resize(kChunk);
+    }
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (!writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return errno;
+  }
+}
+
+}  // namespace
+
+FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+  return replaceFile(path, [&](int fd) { return writeAll(fd, bytes) ? 0 : errno; });
+}
+
 FileResult copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to) {
   // The same file under another spelling (a case-insensitive file system, a
   // link, "a/../a") is left alone: rewriting it would gain nothing and risk it.
   std::error_code ec;
   if (std::filesystem::equivalent(from, to, ec) && !ec) return success();
 
-  const auto bytes = readFileBytes(from);
-  if (!bytes) {
-    // readFileBytes does not say why; ask the system once more for the reason.
-    struct stat st {};
-    if (::stat(from.c_str(), &st) != 0) return failure(errno);
-    if (S_ISDIR(st.st_mode)) return failure(EISDIR);
-    if (!S_ISREG(st.st_mode)) return failure(EINVAL);
-    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return failure(errno);
-    ::close(fd);
-    return failure(EIO);
-  }
-  return writeFileAtomic(to, *bytes);
+  // Non-blocking so that a pipe under the name is refused, not waited on.
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return failure(errno);
+  struct stat st {};
+  FileResult result;
+  if (::fstat(in, &st) != 0)
+    result = failure(errno);
+  else if (S_ISDIR(st.st_mode))
+    result = failure(EISDIR);
+  else if (!S_ISREG(st.st_mode))
+    result = failure(EINVAL);
+  else
+    result = replaceFile(to, [&](int out) { return copyContents(in, out); });
+  ::close(in);
+  return result;
+}
+
+std::string temporaryTarget(std::string_view fileName) {
+  // ".NAME.tmp-" and a suffix of letters and digits (the binary writer's are digits only).
+  const std::size_t mark = fileName.rfind(kTempMark);
+  if (mark == std::string_view::npos || mark < 2 || fileName.front() != '.') return {};
+  const std::string_view suffix = fileName.substr(mark + kTempMark.size());
+  if (suffix.empty() || suffix.size() > 12) return {};
+  for (const char c : suffix)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+  return std::string(fileName.substr(1, mark - 1));
+}
+
+bool removeIfAbandoned(const std::filesystem::path& file) {
+  if (temporaryTarget(file.filename().native()).empty()) return false;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  // Held by its writer: not abandoned. The lock stays ours until the file is gone.
+  const bool removable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(file.c_str()) == 0;
+  ::close(fd);
+  return removable;
 }
 
 }  // namespace vnx::common

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/common/crash_point.h"
 #include "core/logger/download_decode.h"
 #include "core/reduction/dat_file.h"
 
@@ -143,6 +144,7 @@ bool Downloader::receiveSamples(std::uint8_t command, Fetched& f,
     showProgress();
     decoder.feed(p.data);
   }
+  common::crashPoint();
   f.samples = std::move(decoder.samples());
   f.times = std::move(decoder.times());
   f.odd = std::move(decoder.odd());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/common/atomic_file.h"
+#include "core/common/crash_point.h"
 #include "core/store/install_journal.h"
 
 #include "core/channels/channel_pprs.h"
@@ -80,8 +81,10 @@ std::string installNewTest(shell::AppState& state, const fs::path& scratch, cons
            " was cut short and is put right at the next start; nothing was changed.";
   // The journal first: a crash from here on is finished or undone at the next start.
   if (std::string error = beginInstall(cfg); !error.empty()) return error;
+  common::crashPoint();
   auto removeBackups = [&] {
     for (const Slot& s : slots) removeQuietly(s.backup);
+    common::crashPoint();
     endInstall(cfg);
   };
   // A second name (or a copy where links are not possible), not a move: the
@@ -91,6 +94,7 @@ std::string installNewTest(shell::AppState& state, const fs::path& scratch, cons
     if (s.old.empty()) continue;
     std::error_code ec;
     fs::create_hard_link(s.old, s.backup, ec);
+    common::crashPoint();
     if (!ec) continue;
     const auto copied = common::copyFileAtomic(s.old, s.backup);
     if (!copied) {
@@ -119,6 +123,7 @@ std::string installNewTest(shell::AppState& state, const fs::path& scratch, cons
   for (; placed < slots.size(); ++placed) {
     std::error_code ec;
     fs::rename(withExtension(scratch, slots[placed].ext), slots[placed].target, ec);
+    common::crashPoint();
     if (ec) {
       const std::string why = "can't rename the new test into place: " + ec.message();
       return withdraw() ? why : why + notRestored;
@@ -140,6 +145,7 @@ std::string installNewTest(shell::AppState& state, const fs::path& scratch, cons
   for (const Slot& s : slots)
     if (!s.old.empty() && !sameFile(s.old, s.target)) removeQuietly(s.old);
   if (!oldCfg.empty() && !sameFile(oldCfg, cfg)) removeQuietly(oldCfg);
+  common::crashPoint();
   removeBackups();
   return {};
 }

@@ -1,6 +1,7 @@
 #include "core/reduction/binary_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+
+#include "core/common/crash_point.h"
 
 namespace vnx::reduction {
 
@@ -66,6 +69,9 @@ BinaryReplace::BinaryReplace(std::filesystem::path target) : target_(std::move(t
     fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd_ < 0 && errno != EEXIST) break;
   }
+  // Held while written, as every temporary file: a clean-up after a crash
+  // removes only those no running writer holds.
+  if (fd_ >= 0) ::flock(fd_, LOCK_EX | LOCK_NB);
   if (fd_ < 0) {
     result_ = failure(errno ? errno : EEXIST);
     return;
@@ -119,11 +125,12 @@ bool BinaryReplace::copyFrom(const std::filesystem::path& from, std::uint64_t fr
 common::FileResult BinaryReplace::commit() {
   if (!ok()) return result_;
   if (::fsync(fd_) != 0) fail(errno, {});
-  const int closed = ::close(fd_);
-  const int closeErr = errno;
-  fd_ = -1;
-  if (closed != 0) fail(closeErr, {});
+  common::crashPoint();
+  // Renamed while still held; the bytes were synced, so a late close error loses nothing.
   if (result_.errorNumber == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno, {});
+  common::crashPoint();
+  ::close(fd_);
+  fd_ = -1;
   if (result_.errorNumber != 0) {
     ::unlink(temp_.c_str());
     result_.ok = false;

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "core/common/atomic_file.h"
+#include "core/common/temporary_files.h"
 #include "core/common/text_file.h"
 
 namespace vnx::store {
@@ -103,6 +104,13 @@ bool restoreTrimmed(const fs::path& base, const fs::path& backupBase,
   return restored;
 }
 
+// The download renamed away or never installed: the box still holds the
+// recording, and a later download into the name starts afresh.
+void removeScratch(const fs::path& cfg) {
+  std::error_code ec;
+  for (const char* ext : kExts) fs::remove(withExtension(scratchBase(cfg, kScratchTag), ext), ec);
+}
+
 Recovery recoverOne(const fs::path& marker, const std::string& name) {
   const fs::path base = marker.parent_path() / name;
   const fs::path cfg = withExtension(base, ".CFG");
@@ -126,6 +134,7 @@ Recovery recoverOne(const fs::path& marker, const std::string& name) {
         fs::remove(lower, ec);
     }
     fs::remove(marker, ec);
+    if (before.size() <= 3) removeScratch(cfg);
     return Recovery::Finished;
   }
   if (before.size() > 3 && before[3] == kTrimKind) {
@@ -154,7 +163,19 @@ Recovery recoverOne(const fs::path& marker, const std::string& name) {
   }
   if (!restored) return Recovery::Stuck;
   fs::remove(marker, ec);
+  removeScratch(cfg);
   return Recovery::Undone;
+}
+
+// A test file, or one of the names a test passes through (".~in-", ".~bk-", ".~dl-").
+bool isTestFileName(const std::string& name) {
+  for (const char* tag : {kMarkerTag, kBackupTag, kScratchTag})
+    if (name.size() > 5 && name[0] == '.' && name.compare(1, 4, tag) == 0) return true;
+  if (name.size() < 5) return false;
+  const std::string ext = name.substr(name.size() - 4);
+  for (const char* e : {".DAT", ".LAP", ".CFG"})
+    if (ext == e || ext == lowerExtension(e)) return true;
+  return false;
 }
 
 void removeStrayBackups(const fs::path& folder, const std::string& name) {
@@ -227,6 +248,7 @@ Recovery recoverInstall(const fs::path& cfg) {
 
 std::vector<std::string> recoverInterruptedInstalls(const fs::path& folder) {
   std::vector<std::string> recovered, stray;
+  std::vector<fs::path> temporaries;
   const InstallLock lock(folder);
   if (lock.busy()) return recovered;  // an install is running there; a later start sees to it
   const std::string marker = "." + std::string(kMarkerTag);
@@ -239,7 +261,10 @@ std::vector<std::string> recoverInterruptedInstalls(const fs::path& folder) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
     const std::string file = it->path().filename().string();
-    if (std::string name = nameAfter(file, marker); !name.empty())
+    if (const std::string target = common::temporaryTarget(file);
+        !target.empty() && isTestFileName(target))
+      temporaries.push_back(it->path());
+    else if (std::string name = nameAfter(file, marker); !name.empty())
       recovered.push_back(std::move(name));
     else if (std::string b = nameAfter(file, backup); b.size() > 4)
       stray.push_back(b.substr(0, b.size() - 4));  // less ".DAT" / ".LAP"
@@ -264,6 +289,8 @@ std::vector<std::string> recoverInterruptedInstalls(const fs::path& folder) {
     for (const std::string& name : stray)
       if (std::find(marked.begin(), marked.end(), name) == marked.end())
         removeStrayBackups(folder, name);
+  // Half-written files of a writer that died; a live writer holds its own.
+  for (const fs::path& file : temporaries) common::removeIfAbandoned(file);
   std::erase_if(recovered, [&](const std::string& name) {
     return std::find(unfinished.begin(), unfinished.end(), name) != unfinished.end();
   });

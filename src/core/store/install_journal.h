@@ -65,8 +65,9 @@ Recovery recoverInstall(const std::filesystem::path& cfg);
 
 // Finishes or undoes every install in folder that a crash interrupted: when
 // the .CFG was saved, the backups go; otherwise the earlier .DAT/.LAP are put
-// back and the downloaded ones are kept under their ".~dl-" names (the box
-// still holds the recording). A file's identity is its size and contents, as
+// back. Either way the download's ".~dl-" files go (the box still holds the
+// recording), and so do half-written temporary files of the folder's tests
+// that no running writer holds. A file's identity is its size and contents, as
 // inode numbers need not survive the restart. A trim is undone the same way,
 // its own files replaced by the earlier ones. Nothing is done while another
 // install holds the folder. Returns the names of the tests recovered.

@@ -9,6 +9,7 @@
 #include "core/common/paths.h"
 #include "core/shell/history_log.h"
 #include "core/store/history_copy.h"
+#include "core/store/install_journal.h"
 #include "core/store/spec_file_internal.h"
 
 namespace vnx::store {
@@ -130,14 +131,28 @@ bool writeTarget(const shell::AppState& state, common::Prompts& prompts, const f
 
 // Copies oldFolder/oldBase + ext to newFolder/newBase + ext, extensions in any case.
 bool copyCompanion(const fs::path& oldFolder, const std::string& oldBase, const fs::path& newFolder,
-                   const std::string& newBase, const std::string& ext) {
+                   const std::string& newBase, const std::string& ext, bool anyCase) {
   if (oldBase.empty() || newBase.empty()) return false;
   const fs::path source =
       common::findIgnoringCase(oldFolder, oldBase + ext).value_or(oldFolder / (oldBase + ext));
   const std::string sourceExt = source.extension().string();
-  const fs::path target =
-      common::findIgnoringCase(newFolder, newBase + ext)
-          .value_or(newFolder / (newBase + (sourceExt.empty() ? ext : sourceExt)));
+  // The new base name exactly as given: a test whose name differs only in case
+  // is another test, with its own files.
+  // (Removable media ignore case: there the test's file under any spelling is replaced.)
+  fs::path target = anyCase ? common::findIgnoringCase(newFolder, newBase + ext).value_or(fs::path())
+                            : existingTestFile(newFolder / newBase, ext.c_str());
+  if (target.empty()) target = newFolder / (newBase + (sourceExt.empty() ? ext : sourceExt));
+  std::error_code linkEc;
+  if (target != source && fs::equivalent(source, target, linkEc)) {
+    // A second name of the source (a hard link): the new test gets a file of
+    // its own, copied aside and renamed over that name only.
+    const fs::path aside = newFolder / ("." + target.filename().string() + ".tmp-Linked");
+    if (!common::copyFileAtomic(source, aside)) return false;
+    fs::rename(aside, target, linkEc);
+    if (!linkEc) return true;
+    fs::remove(aside, linkEc);
+    return false;
+  }
   if (common::copyFileAtomic(source, target)) return true;
   // Once more after removing the target, which is never the source itself.
   if (!samePath(source, target)) {
@@ -148,14 +163,15 @@ bool copyCompanion(const fs::path& oldFolder, const std::string& oldBase, const 
 }
 
 // The three files of a test travel together: .DAT and .LAP follow the .CFG.
-void copyCompanions(shell::AppState& state, common::Prompts& prompts, const fs::path& file) {
+void copyCompanions(shell::AppState& state, common::Prompts& prompts, const fs::path& file,
+                    bool floppy) {
   const fs::path oldPath = common::nativePath(state.CurrentTestPath);
   const fs::path oldFolder = oldPath.parent_path();
   const std::string oldBase = common::SplitPath(oldPath.string()).baseName;
   const fs::path newFolder = file.parent_path();
   const std::string newBase = common::SplitPath(file.string()).baseName;
-  bool copied = copyCompanion(oldFolder, oldBase, newFolder, newBase, ".DAT");
-  copied = copyCompanion(oldFolder, oldBase, newFolder, newBase, ".LAP") && copied;
+  bool copied = copyCompanion(oldFolder, oldBase, newFolder, newBase, ".DAT", floppy);
+  copied = copyCompanion(oldFolder, oldBase, newFolder, newBase, ".LAP", floppy) && copied;
   if (!copied) {
     showMessage(prompts, kCopyProblem);
     return;
@@ -277,7 +293,7 @@ SpecFileResult SaveSpecFile(shell::AppState& state, SaveMode mode, std::string_v
 
   if (test && (m == 2 || m == 3)) {
     if (floppy || !samePath(file, common::nativePath(state.CurrentTestPath)))
-      copyCompanions(state, prompts, file);
+      copyCompanions(state, prompts, file, floppy);
     if (!floppy) {
       state.TestChanged = 0;
       state.engineChanged = false;

@@ -1,5 +1,7 @@
 #include "ui/chart/chart_painter.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -12,7 +14,10 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <string_view>
 
+#include "core/common/atomic_file.h"
 #include "core/common/number_text.h"
 
 namespace vnx::chart {
@@ -445,12 +450,19 @@ QImage renderImage(const ChartModel& model, QSize size, const RenderOptions& opt
   return image;
 }
 
-bool savePng(const ChartModel& model, QSize size, const QString& path) {
-  return renderImage(model, size).save(path, "PNG");
+namespace {
+
+// Through a temporary file and a rename: a failed write leaves the old file,
+// and a link under the name is refused rather than written through.
+bool saveAtomically(const QString& path, const QByteArray& bytes) {
+  const QByteArray native = QFile::encodeName(path);
+  return static_cast<bool>(common::writeFileAtomic(
+      std::filesystem::path(native.toStdString()),
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }
 
-bool savePdf(const ChartModel& model, const QString& path, const QString& title) {
-  QPdfWriter writer(path);
+bool drawPdf(const ChartModel& model, QIODevice& device, const QString& title) {
+  QPdfWriter writer(&device);
   writer.setResolution(300);
   writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
@@ -459,6 +471,24 @@ bool savePdf(const ChartModel& model, const QString& path, const QString& title)
   if (!painter.begin(&writer)) return false;
   renderChart(painter, QRectF(0, 0, writer.width(), writer.height()), model);
   return painter.end();
+}
+
+}  // namespace
+
+bool savePng(const ChartModel& model, QSize size, const QString& path) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!renderImage(model, size).save(&buffer, "PNG")) return false;
+  return saveAtomically(path, bytes);
+}
+
+bool savePdf(const ChartModel& model, const QString& path, const QString& title) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!drawPdf(model, buffer, title)) return false;
+  return saveAtomically(path, bytes);
 }
 
 }  // namespace vnx::chart

@@ -16,13 +16,13 @@
 #include <QVBoxLayout>
 
 #include "core/shell/main_commands.h"
+#include "core/shell/start_recovery.h"
 #include "core/shell/startup.h"
 #include "ui/channels/frm_varnix_specs.h"
 #include "core/shell/help_texts.h"
 #include "core/shell/main_screen.h"
 #include "core/shell/notices.h"
 #include "core/graphs/graph_spec_store.h"
-#include "core/store/install_journal.h"
 #include "core/store/library_folders.h"
 #include "core/store/test_dates.h"
 #include "ui/calcmenus/frm_calc_data.h"
@@ -342,12 +342,8 @@ void frmMain::firstActivation() {
   shell::readSettingsAndPreferences(state_);
   graphs::graphSessionSpec(this) = graphs::loadGraphSpec(state_, graphs::graphSessionSpec(this));
   graphs::graphSessionStyle(this) = graphs::loadGraphStyle(state_, graphs::graphSessionStyle(this));
-  // A new test whose install a crash cut short is finished or undone before any test opens.
-  for (const std::string& customer : store::listCustomers(state_))
-    store::recoverInterruptedInstalls(store::customerFolder(state_, customer));
-  if (!state_.CurrentTestPath.empty())
-    store::recoverInterruptedInstalls(std::filesystem::path(state_.CurrentTestPath).parent_path());
-  state_.testLoaded = shell::restoreCurrentTest(state_, prompts_);
+  // An install or trim a crash cut short is finished or undone before the test opens.
+  state_.testLoaded = shell::recoverAndRestoreCurrentTest(state_, prompts_);
   Refresh();
   if (state_.settings.beginnerLevel == 1 && !beginnerMessageShown_) {
     beginnerMessageShown_ = true;

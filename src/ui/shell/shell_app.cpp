@@ -1,6 +1,7 @@
 #include "ui/shell/shell_app.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/common/atomic_file.h"
 #include "core/shell/program_folder.h"
 #include "core/shell/run_grid_actions.h"
 #include "ui/shell/frm_main.h"
@@ -132,7 +134,17 @@ std::optional<QString> ShellApp::screenshot(const QString& file, QSize size) {
   QCoreApplication::processEvents();
   const QPixmap picture = main_->grab();
   if (picture.isNull()) return QStringLiteral("Can't render the main window");
-  if (!picture.save(file, "PNG")) return QStringLiteral("Can't write the picture to ") + file;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  // Through a temporary file: never written through a link under the name.
+  const auto written =
+      picture.save(&buffer, "PNG")
+          ? common::writeFileAtomic(
+                QFile::encodeName(file).toStdString(),
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+          : common::FileResult{};
+  if (!written) return QStringLiteral("Can't write the picture to ") + file;
   return std::nullopt;
 }
 
