@@ -518,27 +518,43 @@ void frmCalcData::showHelp() {
   });
 }
 
-bool frmCalcData::closesNow() const {
-  if (isActiveWindow() || busy_ > 0 || !calcmenus::closesOnDeactivate(menu_)) return false;
+void frmCalcData::closeIfLeft() {
+  if (isActiveWindow() || busy_ > 0 || !calcmenus::closesOnDeactivate(menu_)) return;
   QWidget* active = QApplication::activeWindow();
-  if (!active || active == this || isAncestorOf(active)) return false;
-  // A box, question or file dialog that came up over the program (its own,
-  // its hooks' or its opener's, whatever window it belongs to) is not the user
-  // leaving the menu; the screen the menu was opened over is.
-  if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(this))
-    return false;
-  return !(active->isModal() && !active->isAncestorOf(this));
+  if (!active || active == this || isAncestorOf(active)) return;
+  // A box, question or file dialog that came up over the program (its hooks',
+  // its opener's, whatever window it belongs to) is not the user leaving the
+  // menu: the menu takes the activation back when it has gone. The screen the
+  // menu was opened over is a window the user went to.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal && active->isModal() && !active->isAncestorOf(this)) modal = active;
+  if (modal && !modal->isAncestorOf(this)) {
+    connect(modal, &QObject::destroyed, this, &frmCalcData::takeActivationBack,
+            Qt::UniqueConnection);
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      connect(dialog, &QDialog::finished, this, &frmCalcData::takeActivationBack,
+              Qt::UniqueConnection);
+    return;
+  }
+  close();
+}
+
+void frmCalcData::takeActivationBack() {
+  QPointer<frmCalcData> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self && self->isVisible() && !QApplication::activeModalWidget()) self->activateWindow();
+  });
 }
 
 void frmCalcData::changeEvent(QEvent* e) {
   QDialog::changeEvent(e);
-  if (e->type() != QEvent::ActivationChange || !closesNow()) return;
+  if (e->type() != QEvent::ActivationChange || isActiveWindow()) return;
   // Another window of the program became active: the menu discards itself,
   // unless one of its own boxes is up or it is the graph or report menu.
   // Decided once the activation has settled.
   QPointer<frmCalcData> self(this);
   QTimer::singleShot(0, this, [self] {
-    if (self && self->closesNow()) self->close();
+    if (self) self->closeIfLeft();
   });
 }
 

@@ -82,7 +82,9 @@ class frmCalcData : public QDialog {
   // Runs fn(shared) with the window kept alive until it returns (a close
   // meanwhile deletes it afterwards); false when it is gone after the call.
   bool guarded(const std::function<void(Shared&)>& fn);
-  bool closesNow() const;
+  // The deactivation rule, once the activation has settled.
+  void closeIfLeft();
+  void takeActivationBack();
 
   void build();
   int layoutRows(int resultCount);
