@@ -62,16 +62,31 @@ class SpecsSession : public store::testing::SpecFileTest {
   fs::path testPath;
 };
 
-TEST_F(SpecsSession, UnchangedSpecsAreSavedWithoutQuestions) {
-  makeTest();
-  fs::remove(testPath);
-  auto session = VarnixSpecsSession::forTest(state);
-  const LeaveResult r = session.leave(state, prompts);
-  EXPECT_TRUE(r.saved);
-  EXPECT_TRUE(r.kept);
-  EXPECT_EQ(r.family, (LoggerFamily{true, 0}));
-  EXPECT_TRUE(prompts.asked.empty());
-  EXPECT_TRUE(fs::exists(testPath));
+// Only looking at the specs writes nothing: not the test, not the history, and
+// an example is not copied into My-Tests.
+TEST_F(SpecsSession, UnchangedSpecsWriteNothing) {
+  for (const char* folder : {"vnxdata/Club", "vnxdata/EXAMPLES"}) {
+    SCOPED_TRACE(folder);
+    makeTest();
+    const fs::path test = prog(folder) / "Race1.CFG";
+    fs::create_directories(test.parent_path());
+    if (test != testPath) fs::rename(testPath, test);
+    testPath = test;
+    state.CurrentTestPath = test.string();
+    const std::string bytes = readBytes(testPath);
+    const std::string settings = readBytes(prog("VNConFig.QRL"));
+    auto session = VarnixSpecsSession::forTest(state);
+    const LeaveResult r = session.leave(state, prompts);
+    EXPECT_FALSE(r.saved);
+    EXPECT_TRUE(r.kept);
+    EXPECT_EQ(r.family, (LoggerFamily{true, 0}));
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(state.TestChanged, 0);
+    EXPECT_EQ(state.CurrentTestPath, test.string());
+    EXPECT_EQ(readBytes(testPath), bytes);
+    EXPECT_FALSE(fs::exists(prog("vnxdata/My-Tests")));
+    EXPECT_EQ(readBytes(prog("VNConFig.QRL")), settings);
+  }
 }
 
 TEST_F(SpecsSession, NotBeingUsedRowsAreSwitchedOffWithTheMessage) {

@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -231,6 +233,52 @@ class CalcMenuTest : public QObject {
     QCOMPARE(boxes.asked.size(), std::size_t{1});
     QCOMPARE(menu->menu().rows.at(2).choiceIndex, 0);  // back to a new number
     context_->prompts = &prompts_;
+  }
+
+  // A box that comes up over the program (here one of another window's) is
+  // not the user leaving the menu, which has the activation back after it;
+  // going to that window afterwards is.
+  void aBoxOfAnotherWindowDoesNotDiscardTheMenu() {
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QPointer<frmCalcData> menu(open(CalcMenuType::FrontalArea));
+    QVERIFY(menu);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Note"), QStringLiteral("Note"),
+                    QMessageBox::Ok, &other);
+    QTimer::singleShot(0, &box, [&box] {
+      QApplication::setActiveWindow(&box);
+      QTimer::singleShot(100, &box, &QMessageBox::accept);
+    });
+    box.exec();
+    QTest::qWait(50);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isActiveWindow());
+    QApplication::setActiveWindow(&other);
+    QTRY_VERIFY(!menu);
+  }
+
+  // A menu closed while one of its hooks is still running (a box up, events
+  // going on) is deleted only after the hook has returned; the hook's model
+  // and hooks stay valid to the end of the call.
+  void aMenuClosedUnderItsHookGoesAfterIt() {
+    QPointer<frmCalcData> menu(open(CalcMenuType::FrontalArea));
+    QVERIFY(menu);
+    frmCalcData* raw = menu;
+    bool ranToTheEnd = false;
+    const bool alive =
+        raw->runHook([&](vnx::calcmenus::CalcMenu& model, vnx::calcmenus::CalcMenuHooks& hooks,
+                         vnx::common::Prompts&) {
+          raw->close();
+          QTest::qWait(50);  // the deferred deletion comes round meanwhile
+          QVERIFY(menu);
+          hooks.recalculate(model);
+          model.caption = "still here";
+          ranToTheEnd = true;
+        });
+    QVERIFY(ranToTheEnd);
+    QVERIFY(!alive);
+    QTRY_VERIFY(!menu);
   }
 
   void openingAnotherMenuReplacesTheFirst() {

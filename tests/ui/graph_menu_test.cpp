@@ -1,11 +1,15 @@
 // The Graph command on a loaded test: the graph menu set up from the session's
 // spec (a lap list of two laps), data types picked in its list, "Make Graph",
-// then the graph screen's cursor readouts.
+// then the graph screen's cursor readouts; "Pick" with its lap-list box.
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -14,6 +18,7 @@
 #include "ui/calcmenus/frm_calc_data.h"
 #include "ui/graphs/frm_graphx.h"
 #include "ui/graphs/graph_launch.h"
+#include "ui/shell/qt_prompts.h"
 
 using namespace vnx;
 using namespace vnx::graphs;
@@ -122,6 +127,87 @@ class GraphMenuTest : public QObject {
     QVERIFY(stats[0].endsWith(QStringLiteral("Max")));
     screen->close();
     QCOMPARE(graphSessionSpec(&main).lapList, std::string("1, 3"));
+  }
+
+  // "Pick" asks for the laps in an input box that belongs to the main window,
+  // so the box takes the activation from the menu: the menu must stay, with
+  // its hooks, and the laps typed there reach the graph.
+  void pickedLapListReachesTheGraph() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const fs::path folder = dir.path().toStdString();
+    fs::create_directories(folder / "CALC");
+    fs::copy_file(seed() / "CALC" / "graph.CLC", folder / "CALC" / "graph.CLC");
+    const fs::path test = seed() / "vnxdata" / "EXAMPLES" / "Road Course Practice.CFG";
+
+    RecordingPrompts quiet;
+    shell::AppState state;
+    state.programFolder = folder;
+    QVERIFY(!store::OpenSpecFile(state, store::OpenMode::Named, test.string(), quiet,
+                                 store::SpecFileKind::Test, false, false)
+                 .failed);
+    state.testLoaded = true;
+    state.CurrentTestPath = test.string();
+
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ui::QtPrompts prompts(&main);
+    GraphSpec& spec = graphSessionSpec(&main);
+    spec = GraphSpec{};
+    spec.xAxis = 1;
+    spec.runChoice = 1;
+    openGraphScreen(state, prompts, &main);
+    QPointer<ui::frmCalcData> menu(ui::currentCalcMenu());
+    QVERIFY(menu);
+    QApplication::setActiveWindow(menu);
+    QTRY_VERIFY(menu->isActiveWindow());
+
+    // The box: shown, active, then typed into as the user does.
+    QString proposed;
+    bool boxSeen = false;
+    QTimer typist;
+    typist.setInterval(20);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (!box || !box->isActiveWindow()) return;
+      typist.stop();
+      boxSeen = true;
+      proposed = box->textValue();
+      QTest::qWait(50);  // the menu sees its deactivation while the box is up
+      box->setTextValue(QStringLiteral("2, 4"));
+      box->accept();
+    });
+    typist.start();
+    auto* pick = menu->findChild<QPushButton*>(QStringLiteral("btnPickRuns"));
+    QVERIFY(pick);
+    QTest::mouseClick(pick, Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY(boxSeen);
+    QCOMPARE(proposed, QStringLiteral("1"));
+    QVERIFY2(menu, "the graph menu went away under its lap-list box");
+    QVERIFY(menu->isVisible());
+    const auto& run = menu->menu().rows[2];
+    QCOMPARE(QString::fromStdString(run.items[static_cast<std::size_t>(run.choiceIndex)]),
+             QStringLiteral("Laps 2, 4"));
+
+    auto* list = menu->findChild<QListWidget*>(QStringLiteral("dataTypeList"));
+    QVERIFY(list);
+    list->clearSelection();
+    list->findItems(QStringLiteral("Engine RPM"), Qt::MatchExactly).front()->setSelected(true);
+    menu->pressOk();
+    QCOMPARE(menu->lastOkOutcome(), std::optional(calcmenus::OkOutcome::Applied));
+    auto* screen = main.findChild<FrmGraphx*>();
+    QVERIFY(screen);
+    QVERIFY(QTest::qWaitForWindowExposed(screen));
+    const auto& g = screen->graph();
+    QCOMPARE(static_cast<int>(g.curves.size()), 2);
+    QCOMPARE(g.curves[0].lap, 2);
+    QCOMPARE(g.curves[1].lap, 4);
+    QVERIFY(!g.curves[0].x.empty());
+    screen->close();
+    QTRY_VERIFY(!menu);
   }
 
   void menuRefusesRpmOfAllData() {

@@ -56,6 +56,46 @@ LoggerSpecs laidOut(LoggerSpecs specs) {
   return specs;
 }
 
+// A test whose .DAT was recorded by the other logger family than its specs
+// say: the user keeps the conflict or has the specs converted.
+void resolveFamilyConflict(LoggerSpecs& specs, const shell::AppState& state,
+                           common::Prompts& prompts) {
+  const int type = specs.type();
+  if (isLoggerType(type)) {
+    const RecordedFamily recorded = recordedFamilyOf(state);
+    if (recorded.known && recorded.secondGeneration != isSecondGeneration(type)) {
+      prompts.message(kTitle,
+                      recorded.secondGeneration
+                          ? "This file was recorded with a Varnix II (or Umbrax II or Varnix EZ), "
+                            "but the Varnix specs say it is something other than a Varnix II."
+                          : "This file was recorded with a standard Varnix, but the Varnix specs "
+                            "say it is a Varnix II.");
+      const std::string question =
+          "Do you want to keep this potential conflict between the recorded data and the "
+          "program's configuration?" +
+          std::string(kLineBreak) +
+          "If this test data file is very inportant to you, and you do not want to possibly "
+          "corrupt this test, then choose 'No' below." +
+          std::string(kLineBreak) +
+          "If you intentionally made this change because you just got your Varnix system, choose "
+          "'Yes' below.";
+      if (!yes(prompts, "Keep This Possible Conflict in the Data ?", question)) {
+        if (recorded.secondGeneration) {
+          prompts.message(kTitle,
+                          "The program will now convert the Varnix specs to say 'Varnix "
+                          "II' as the Varnix type.");
+          setLoggerField(specs, 0, "2");
+        } else {
+          prompts.message(kTitle,
+                          "The program will now convert the Varnix specs to say '4 "
+                          "Channel Varnix' as the Varnix type.");
+          setLoggerField(specs, 0, "1");
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 fs::path datPathOf(std::string_view testPath) {
@@ -158,40 +198,7 @@ MasterSaveResult VarnixSpecsSession::saveAsMaster(shell::AppState& state,
 }
 
 bool VarnixSpecsSession::save(shell::AppState& state, common::Prompts& prompts) {
-  const int type = specs_.type();
-  if (target_ == SpecsTarget::Test && isLoggerType(type)) {
-    const RecordedFamily recorded = recordedFamilyOf(state);
-    if (recorded.known && recorded.secondGeneration != isSecondGeneration(type)) {
-      prompts.message(kTitle,
-                      recorded.secondGeneration
-                          ? "This file was recorded with a Varnix II (or Umbrax II or Varnix EZ), "
-                            "but the Varnix specs say it is something other than a Varnix II."
-                          : "This file was recorded with a standard Varnix, but the Varnix specs "
-                            "say it is a Varnix II.");
-      const std::string question =
-          "Do you want to keep this potential conflict between the recorded data and the "
-          "program's configuration?" +
-          std::string(kLineBreak) +
-          "If this test data file is very inportant to you, and you do not want to possibly "
-          "corrupt this test, then choose 'No' below." +
-          std::string(kLineBreak) +
-          "If you intentionally made this change because you just got your Varnix system, choose "
-          "'Yes' below.";
-      if (!yes(prompts, "Keep This Possible Conflict in the Data ?", question)) {
-        if (recorded.secondGeneration) {
-          prompts.message(kTitle,
-                          "The program will now convert the Varnix specs to say 'Varnix "
-                          "II' as the Varnix type.");
-          setLoggerField(specs_, 0, "2");
-        } else {
-          prompts.message(kTitle,
-                          "The program will now convert the Varnix specs to say '4 "
-                          "Channel Varnix' as the Varnix type.");
-          setLoggerField(specs_, 0, "1");
-        }
-      }
-    }
-  }
+  if (target_ == SpecsTarget::Test) resolveFamilyConflict(specs_, state, prompts);
   storeLoggerSpecs(state, specs_);
   if (common::trimBlanks(state.CurrentTestPath).empty()) {
     // No test file yet: the specs wait in memory for the test's first save.
@@ -225,7 +232,11 @@ LeaveResult VarnixSpecsSession::leave(shell::AppState& state, common::Prompts& p
   }
 
   if (!changed()) {
-    result.saved = save(state, prompts);
+    // Looking is not editing: the test is written only when the check of the
+    // recorded data converts its specs, never merely for having been shown
+    // (an example would be copied into My-Tests).
+    resolveFamilyConflict(specs_, state, prompts);
+    if (changed()) result.saved = save(state, prompts);
     result.kept = true;
     result.family = loggerFamilyOf(specs_.type());
     return result;

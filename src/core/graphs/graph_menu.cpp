@@ -56,6 +56,8 @@ void GraphMenuHooks::setUp(cm::CalcMenu& menu) {
     menu.list.push_back({types_[k].name, k < spec_.selected.size() && spec_.selected[k]});
   menu.okCaption = "Make Graph";
   if (cm::rowChoice(menu, 1) < 0) cm::setRowChoice(menu, 1, 0);
+  // Stays until Make Graph or Cancel, whatever window takes the activation.
+  menu.keepOpen = true;
 }
 
 std::string askLapList(common::Prompts& prompts, std::string_view verb, int lapCount,

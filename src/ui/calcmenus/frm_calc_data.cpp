@@ -53,57 +53,72 @@ int extraDrop(CalcMenuType type) {
 }  // namespace
 
 // Marks a child window of the menu (a message or question) while it is up, so
-// the menu does not discard itself when the box takes the activation.
+// the menu does not discard itself when the box takes the activation, and
+// gives the activation back to the menu when the box goes.
 class frmCalcData::GuardedPrompts : public common::Prompts {
  public:
-  GuardedPrompts(common::Prompts& inner, calcmenus::CalcMenu& menu) : inner_(inner), menu_(menu) {}
+  GuardedPrompts(common::Prompts& inner, calcmenus::CalcMenu& menu, QWidget* window)
+      : inner_(inner), menu_(menu), window_(window) {}
   common::Answer ask(std::string_view title, std::string_view text, common::Buttons buttons,
                      common::Icon icon) override {
-    const Mark mark(menu_);
+    const Mark mark(*this);
     return inner_.ask(title, text, buttons, icon);
   }
   std::optional<std::string> input(std::string_view title, std::string_view prompt,
                                    std::string_view defaultText) override {
-    const Mark mark(menu_);
+    const Mark mark(*this);
     return inner_.input(title, prompt, defaultText);
   }
   std::optional<std::string> pickFile(const common::FileDialogRequest& request) override {
-    const Mark mark(menu_);
+    const Mark mark(*this);
     return inner_.pickFile(request);
   }
   bool infoPage(int page, std::string_view text) override {
-    const Mark mark(menu_);
+    const Mark mark(*this);
     return inner_.infoPage(page, text);
   }
 
  private:
   struct Mark {
-    explicit Mark(calcmenus::CalcMenu& m) : menu(m), was(m.childWindowShowing) {
-      menu.childWindowShowing = true;
+    explicit Mark(GuardedPrompts& p) : owner(p), was(p.menu_.childWindowShowing) {
+      owner.menu_.childWindowShowing = true;
     }
-    ~Mark() { menu.childWindowShowing = was; }
-    calcmenus::CalcMenu& menu;
+    ~Mark() {
+      owner.menu_.childWindowShowing = was;
+      if (!was && owner.window_ && owner.window_->isVisible()) owner.window_->activateWindow();
+    }
+    GuardedPrompts& owner;
     bool was;
   };
   common::Prompts& inner_;
   calcmenus::CalcMenu& menu_;
+  QPointer<QWidget> window_;
+};
+
+struct frmCalcData::Shared {
+  calcmenus::CalcMenu menu;
+  std::unique_ptr<calcmenus::CalcMenuHooks> hooks;
+  std::unique_ptr<GuardedPrompts> prompts;
 };
 
 frmCalcData::frmCalcData(std::filesystem::path programFolder, CalcMenuType type,
                          std::unique_ptr<calcmenus::CalcMenuHooks> hooks, common::Prompts& prompts,
                          QWidget* parent)
-    : QDialog(parent), folder_(std::move(programFolder)), hooks_(std::move(hooks)) {
+    : QDialog(parent),
+      folder_(std::move(programFolder)),
+      shared_(std::make_shared<Shared>()),
+      menu_(shared_->menu) {
   setObjectName(QStringLiteral("frmCalcData"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
-  if (!hooks_) hooks_ = std::make_unique<calcmenus::CalcMenuHooks>();
+  shared_->hooks = hooks ? std::move(hooks) : std::make_unique<calcmenus::CalcMenuHooks>();
   const auto info = calcmenus::calcMenuTypeInfo(type);
   // A missing or short definition opens with what could be read, never with an
   // error box of the menu's own.
   const auto read = info ? calcmenus::readClcFile(folder_, info->key) : calcmenus::ClcReadResult{};
-  menu_ = calcmenus::openCalcMenu(type, read.definition, *hooks_);
+  menu_ = calcmenus::openCalcMenu(type, read.definition, *shared_->hooks);
   menu_.fromSpecScreen = true;
-  prompts_ = std::make_unique<GuardedPrompts>(prompts, menu_);
+  shared_->prompts = std::make_unique<GuardedPrompts>(prompts, menu_, this);
   build();
   refresh();
   if (info) move(px(info->left), px(kTop));
@@ -339,13 +354,47 @@ int frmCalcData::rowOf(QObject* widget) const {
   return 0;
 }
 
+bool frmCalcData::guarded(const std::function<void(Shared&)>& fn) {
+  const std::shared_ptr<Shared> shared = shared_;  // outlives the window for the call
+  QPointer<frmCalcData> self(this);
+  ++busy_;
+  fn(*shared);
+  if (!self) return false;  // deleted with its opener
+  if (--busy_ == 0 && deletePending_) {
+    // Closed while a hook ran: it goes now that nothing of it is on the stack.
+    deletePending_ = false;
+    QTimer::singleShot(0, qApp, [self] { delete self.data(); });
+    return false;
+  }
+  return true;
+}
+
+bool frmCalcData::event(QEvent* e) {
+  if (e->type() == QEvent::DeferredDelete && busy_ > 0) {
+    deletePending_ = true;
+    hide();
+    return true;
+  }
+  return QDialog::event(e);
+}
+
+bool frmCalcData::runHook(const HookCall& call) {
+  const bool alive = guarded([&call](Shared& s) { call(s.menu, *s.hooks, *s.prompts); });
+  if (alive) refresh();
+  return alive;
+}
+
 bool frmCalcData::leaveEdit(int row) {
   QLineEdit* edit = rowEdit(row);
   calcmenus::CalcMenuRow* model = menu_.row(row);
   if (!edit || !model || validating_) return true;
   validating_ = true;
   model->text = toCp1252(edit->text());
-  const auto outcome = calcmenus::leaveNumberRow(menu_, row, *hooks_, *prompts_);
+  auto outcome = calcmenus::LeaveOutcome::Ignored;
+  if (!guarded([&](Shared& s) {
+        outcome = calcmenus::leaveNumberRow(s.menu, row, *s.hooks, *s.prompts);
+      }))
+    return false;
   validating_ = false;
   refresh();
   if (outcome == calcmenus::LeaveOutcome::Rejected) {
@@ -362,19 +411,20 @@ void frmCalcData::onChoice(int row, int index) {
   if (refreshing_) return;
   // A choice hook may show a box through the opener's prompts (the engine
   // number picker does); the menu must not discard itself while it is up.
-  const bool childShowing = menu_.childWindowShowing;
-  menu_.childWindowShowing = true;
-  calcmenus::choiceListChanged(menu_, row, index, *hooks_);
-  menu_.childWindowShowing = childShowing;
-  refresh();
+  const bool alive = guarded([&](Shared& s) {
+    const bool childShowing = s.menu.childWindowShowing;
+    s.menu.childWindowShowing = true;
+    calcmenus::choiceListChanged(s.menu, row, index, *s.hooks);
+    s.menu.childWindowShowing = childShowing;
+  });
+  if (alive) refresh();
 }
 
 void frmCalcData::listClicked() {
   if (refreshing_ || !list_) return;
   for (int k = 0; k < list_->count() && k < static_cast<int>(menu_.list.size()); ++k)
     menu_.list[static_cast<std::size_t>(k)].selected = list_->item(k)->isSelected();
-  hooks_->recalculate(menu_);
-  refresh();
+  if (guarded([](Shared& s) { s.hooks->recalculate(s.menu); })) refresh();
 }
 
 bool frmCalcData::eventFilter(QObject* watched, QEvent* e) {
@@ -436,9 +486,12 @@ void frmCalcData::pressOk() {
     const calcmenus::CalcMenuRow* model = menu_.row(row);
     if (edit && model && toCp1252(edit->text()) != model->text && !leaveEdit(row)) return;
   }
-  lastOk_ = calcmenus::pressOk(menu_, *hooks_, *prompts_);
+  calcmenus::OkOutcome outcome = calcmenus::OkOutcome::StaysOpen;
+  if (!guarded([&](Shared& s) { outcome = calcmenus::pressOk(s.menu, *s.hooks, *s.prompts); }))
+    return;
+  lastOk_ = outcome;
   refresh();
-  if (*lastOk_ != calcmenus::OkOutcome::StaysOpen) close();
+  if (outcome != calcmenus::OkOutcome::StaysOpen) close();
 }
 
 void frmCalcData::showHelp() {
@@ -465,18 +518,43 @@ void frmCalcData::showHelp() {
   });
 }
 
+void frmCalcData::closeIfLeft() {
+  if (isActiveWindow() || busy_ > 0 || !calcmenus::closesOnDeactivate(menu_)) return;
+  QWidget* active = QApplication::activeWindow();
+  if (!active || active == this || isAncestorOf(active)) return;
+  // A box, question or file dialog that came up over the program (its hooks',
+  // its opener's, whatever window it belongs to) is not the user leaving the
+  // menu: the menu takes the activation back when it has gone. The screen the
+  // menu was opened over is a window the user went to.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal && active->isModal() && !active->isAncestorOf(this)) modal = active;
+  if (modal && !modal->isAncestorOf(this)) {
+    connect(modal, &QObject::destroyed, this, &frmCalcData::takeActivationBack,
+            Qt::UniqueConnection);
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      connect(dialog, &QDialog::finished, this, &frmCalcData::takeActivationBack,
+              Qt::UniqueConnection);
+    return;
+  }
+  close();
+}
+
+void frmCalcData::takeActivationBack() {
+  QPointer<frmCalcData> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self && self->isVisible() && !QApplication::activeModalWidget()) self->activateWindow();
+  });
+}
+
 void frmCalcData::changeEvent(QEvent* e) {
   QDialog::changeEvent(e);
   if (e->type() != QEvent::ActivationChange || isActiveWindow()) return;
   // Another window of the program became active: the menu discards itself,
   // unless one of its own boxes is up or it is the graph or report menu.
-  QWidget* active = QApplication::activeWindow();
-  if (!active || active == this || isAncestorOf(active)) return;
-  if (!calcmenus::closesOnDeactivate(menu_)) return;
+  // Decided once the activation has settled.
   QPointer<frmCalcData> self(this);
   QTimer::singleShot(0, this, [self] {
-    if (self && !self->isActiveWindow() && calcmenus::closesOnDeactivate(self->menu_))
-      self->close();
+    if (self) self->closeIfLeft();
   });
 }
 

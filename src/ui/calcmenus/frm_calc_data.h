@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,16 @@ class frmCalcData : public QDialog {
   // OK as the button does: the row being edited is validated first.
   void pressOk();
 
+  // Runs an opener's extra button (the graph menu's "Pick") on the menu's
+  // model, hooks and prompts as a child of the menu: the menu stays open while
+  // its boxes are up, and the model and hooks outlive the window for the call.
+  // Redraws the menu after; false when the window went away meanwhile.
+  using HookCall =
+      std::function<void(calcmenus::CalcMenu&, calcmenus::CalcMenuHooks&, common::Prompts&)>;
+  bool runHook(const HookCall& call);
+
  protected:
+  bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void changeEvent(QEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -66,6 +76,15 @@ class frmCalcData : public QDialog {
   };
 
   class GuardedPrompts;
+  // The model, hooks and prompts: shared with every hook call in progress.
+  struct Shared;
+
+  // Runs fn(shared) with the window kept alive until it returns (a close
+  // meanwhile deletes it afterwards); false when it is gone after the call.
+  bool guarded(const std::function<void(Shared&)>& fn);
+  // The deactivation rule, once the activation has settled.
+  void closeIfLeft();
+  void takeActivationBack();
 
   void build();
   int layoutRows(int resultCount);
@@ -77,9 +96,8 @@ class frmCalcData : public QDialog {
   void listClicked();
 
   std::filesystem::path folder_;
-  std::unique_ptr<calcmenus::CalcMenuHooks> hooks_;
-  std::unique_ptr<GuardedPrompts> prompts_;
-  calcmenus::CalcMenu menu_;
+  std::shared_ptr<Shared> shared_;
+  calcmenus::CalcMenu& menu_;
   std::vector<RowWidgets> rows_;
   std::vector<ResultWidgets> results_;
   std::vector<QGroupBox*> groups_;
@@ -93,6 +111,8 @@ class frmCalcData : public QDialog {
   QPushButton* focusSink_ = nullptr;  // takes the focus so the row being edited is validated
   bool refreshing_ = false;
   bool validating_ = false;
+  int busy_ = 0;                // hook calls in progress
+  bool deletePending_ = false;  // deleted once they have returned
   std::optional<calcmenus::OkOutcome> lastOk_;
 };
 

@@ -359,7 +359,8 @@ void FrmGraphx::blinkCurve(int curve) {
   if (curve < 0 || curve >= chart_->model().curveCount()) return;
   auto* timer = new QTimer(this);
   timer->setInterval(200);
-  auto* left = new int(12);
+  // Goes with the connection, also when the window closes mid-blink.
+  auto left = std::make_shared<int>(12);
   connect(timer, &QTimer::timeout, this, [this, timer, left, curve] {
     if (curve >= chart_->model().curveCount()) *left = 0;
     if (*left > 0) {
@@ -372,7 +373,6 @@ void FrmGraphx::blinkCurve(int curve) {
         chart_->editModel().curves[static_cast<std::size_t>(curve)].visible = true;
         chart_->redraw();
       }
-      delete left;
       timer->deleteLater();
       timer->stop();
     }

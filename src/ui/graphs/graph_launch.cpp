@@ -1,7 +1,6 @@
 #include "ui/graphs/graph_launch.h"
 
 #include <QComboBox>
-#include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
 
@@ -104,7 +103,6 @@ ui::frmCalcData* openGraphMenu(QWidget* opener, const std::filesystem::path& pro
   if (!common::findIgnoringCase(programFolder, "CALC/graph.CLC")) return nullptr;
   auto hooks =
       std::make_unique<GraphMenuHooks>(spec, lapCount, std::move(types), std::move(makeGraph));
-  GraphMenuHooks* graphHooks = hooks.get();  // owned by the menu from here on
   ui::frmCalcData* menu = ui::openCalcMenu(opener, programFolder, calcmenus::CalcMenuType::Graph,
                                            std::move(hooks), prompts);
   QComboBox* runs = menu->rowList(3);
@@ -122,12 +120,14 @@ ui::frmCalcData* openGraphMenu(QWidget* opener, const std::filesystem::path& pro
     pick->move(at.right() - width + 1, at.top());
   }
   pick->show();
-  QObject::connect(pick, &QPushButton::clicked, menu, [menu, graphHooks, &prompts] {
-    if (!graphHooks->pickRuns(menu->menu(), prompts)) return;
-    // The window recalculates on a change of the data-type list; the picked
-    // laps enter row 3 in that recalculation.
-    if (auto* list = menu->findChild<QListWidget*>(QStringLiteral("dataTypeList")))
-      emit list->itemSelectionChanged();
+  QObject::connect(pick, &QPushButton::clicked, menu, [menu] {
+    // The lap-list box is the menu's own: the menu stays open under it.
+    menu->runHook(
+        [](calcmenus::CalcMenu& m, calcmenus::CalcMenuHooks& hooks, common::Prompts& boxes) {
+          auto* graph = dynamic_cast<GraphMenuHooks*>(&hooks);
+          // The picked laps enter row 3 in the recalculation.
+          if (graph && graph->pickRuns(m, boxes)) graph->recalculate(m);
+        });
   });
   return menu;
 }

@@ -15,7 +15,12 @@ namespace vnx::ui {
 
 frmHistory::frmHistory(shell::AppState& state, common::Prompts& prompts, QWidget* parent,
                        shell::HistoryAction action, const QString& screen)
-    : QDialog(parent), state_(state), prompts_(prompts), action_(action), screen_(screen) {
+    : QDialog(parent),
+      state_(state),
+      prompts_(prompts),
+      action_(action),
+      screen_(screen),
+      written_(state.settings.history) {
   setObjectName(QStringLiteral("frmHistory"));
   setWindowTitle(QStringLiteral("Test History"));
   auto* layout = new QVBoxLayout(this);
@@ -118,8 +123,8 @@ void frmHistory::showRowMenu(const QPoint& at) {
 }
 
 void frmHistory::done(int result) {
-  // The marks and titles live in the SettingsFile.
-  shell::WriteSettings(state_);
+  // The marks and titles live in the SettingsFile; only looking changes nothing.
+  if (state_.settings.history != written_) shell::WriteSettings(state_);
   QDialog::done(result);
 }
 

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
+
 #include "core/common/prompts.h"
 #include "core/shell/app_state.h"
 #include "core/shell/history_log_model.h"
@@ -43,6 +45,8 @@ class frmHistory : public QDialog {
   shell::HistoryAction action_;
   QString screen_;
   bool noteShown_ = false;
+  // The log as last written: closing writes the SettingsFile only when it changed.
+  std::array<shell::HistoryEntry, shell::kHistoryRows> written_{};
   QTableWidget* grid_ = nullptr;
   QLabel* heading_ = nullptr;
 };
