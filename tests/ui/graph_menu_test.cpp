@@ -48,6 +48,24 @@ fs::path seed() {
   return fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / ".." / "seed";
 }
 
+// A program folder in DIR with the graph menu's file, and the road-course
+// example loaded as the current test.
+bool loadExample(const QTemporaryDir& dir, shell::AppState& state, common::Prompts& prompts) {
+  if (!dir.isValid()) return false;
+  const fs::path folder = dir.path().toStdString();
+  fs::create_directories(folder / "CALC");
+  fs::copy_file(seed() / "CALC" / "graph.CLC", folder / "CALC" / "graph.CLC");
+  const fs::path test = seed() / "vnxdata" / "EXAMPLES" / "Road Course Practice.CFG";
+  state.programFolder = folder;
+  if (store::OpenSpecFile(state, store::OpenMode::Named, test.string(), prompts,
+                          store::SpecFileKind::Test, false, false)
+          .failed)
+    return false;
+  state.testLoaded = true;
+  state.CurrentTestPath = test.string();
+  return true;
+}
+
 }  // namespace
 
 class GraphMenuTest : public QObject {
@@ -56,20 +74,9 @@ class GraphMenuTest : public QObject {
  private slots:
   void menuToTwoLapGraphAndReadouts() {
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const fs::path folder = dir.path().toStdString();
-    fs::create_directories(folder / "CALC");
-    fs::copy_file(seed() / "CALC" / "graph.CLC", folder / "CALC" / "graph.CLC");
-    const fs::path test = seed() / "vnxdata" / "EXAMPLES" / "Road Course Practice.CFG";
-
     RecordingPrompts prompts;
     shell::AppState state;
-    state.programFolder = folder;
-    QVERIFY(!store::OpenSpecFile(state, store::OpenMode::Named, test.string(), prompts,
-                                 store::SpecFileKind::Test, false, false)
-                 .failed);
-    state.testLoaded = true;
-    state.CurrentTestPath = test.string();
+    QVERIFY(loadExample(dir, state, prompts));
 
     QWidget main;
     GraphSpec& spec = graphSessionSpec(&main);
@@ -134,20 +141,9 @@ class GraphMenuTest : public QObject {
   // its hooks, and the laps typed there reach the graph.
   void pickedLapListReachesTheGraph() {
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const fs::path folder = dir.path().toStdString();
-    fs::create_directories(folder / "CALC");
-    fs::copy_file(seed() / "CALC" / "graph.CLC", folder / "CALC" / "graph.CLC");
-    const fs::path test = seed() / "vnxdata" / "EXAMPLES" / "Road Course Practice.CFG";
-
     RecordingPrompts quiet;
     shell::AppState state;
-    state.programFolder = folder;
-    QVERIFY(!store::OpenSpecFile(state, store::OpenMode::Named, test.string(), quiet,
-                                 store::SpecFileKind::Test, false, false)
-                 .failed);
-    state.testLoaded = true;
-    state.CurrentTestPath = test.string();
+    QVERIFY(loadExample(dir, state, quiet));
 
     QWidget main;
     main.resize(400, 300);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -134,6 +135,23 @@ class MainScreenTest : public QObject {
     QVERIFY2(highest > 3000, qPrintable(QString::number(highest)));
     QCOMPARE(p.lapPanel()->chart()->model().curveCount(), 2);
     QCOMPARE(state_->TestChanged, 0);  // filling the screen is not an edit
+  }
+
+  void aDamagedLapFileIsSaidOnceAndGivesNoLaps() {
+    const fs::path test = example("Road Course Practice");
+    // Laps from a damaged .LAP (here a lap of -3 s) were shown as laps.
+    QVERIFY(vnx::common::writeFileAtomic(vnx::reduction::testFile(test, ".LAP"),
+                                         " 2 \r\n 0 ,-3 , 10 , 500  \r\n 0 , 3 , 10 , 500  \r\n")
+                .ok);
+    writeSettingsWithCurrent(test);
+    auto w = start();
+    auto& p = page(*w);
+    p.refresh();
+    p.refresh();
+    QCOMPARE(
+        std::count(prompts_.titles.begin(), prompts_.titles.end(), std::string("Damaged File")), 1);
+    QCOMPARE(p.tabBar()->count(), 1);
+    QCOMPARE(state_->numberOfRuns, 1);
   }
 
   void testTimeLabelOpensItsMenuAndOkStampsTheTest() {

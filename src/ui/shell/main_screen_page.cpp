@@ -177,6 +177,14 @@ void MainScreenPage::onDetails(bool shown) {
 void MainScreenPage::refresh() {
   const reduction::LapFileResult laps = reduction::ReadLapFile(state_.CurrentTestPath);
   runs_ = std::max(1, laps.found ? laps.count() : 1);
+  // A damaged .DAT or .LAP is said once per damage, not at every activation.
+  const std::string damaged = laps.dat.damaged ? laps.dat.message
+                              : laps.damaged   ? laps.message
+                                               : std::string();
+  if (damaged != damagedShown_) {
+    damagedShown_ = damaged;  // first: the message box brings another activation
+    if (!damaged.empty()) prompts_.message("Damaged File", damaged, common::Icon::Warning);
+  }
   state_.numberOfRuns = runs_;
   tabs_ = shell::clampTabs(tabs_, runs_);
   fillTabs();

@@ -75,6 +75,8 @@ class MainScreenPage : public QWidget {
     bool operator==(const RunDataKey&) const = default;
   };
   RunDataKey runDataKey_;
+  // The damaged-file message last shown, so that each activation does not repeat it.
+  std::string damagedShown_;
 
   QTabBar* tabBar_ = nullptr;
   std::array<QPushButton*, 4> navigation_{};
