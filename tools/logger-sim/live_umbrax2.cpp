@@ -57,7 +57,10 @@ class Umbrax {
 
  private:
   void take(int b) {
-    if (b == '\r' || b == '\n') {
+    // "SS" carries two raw bytes that may be anything, a CR or LF among them
+    // (a rate of 10 is LF): they are data, not the end of the line.
+    const bool rawByte = text_.size() >= 2 && text_.size() < 4 && text_.rfind("SS", 0) == 0;
+    if (!rawByte && (b == '\r' || b == '\n')) {
       if (!text_.empty()) command();
       text_.clear();
       return;
