@@ -32,6 +32,7 @@ struct RowDefinition {
   double maximum = 0;
   double minimum = 0;
   bool roundToWhole = false;  // the maximum ends in ".001": typed values are rounded
+  bool limited = false;       // the file gave limits; a row without them takes any number
 };
 
 // "TEXT/help<set><suffix>.txt" in the program folder ("rr" in this edition;
@@ -165,7 +166,12 @@ class SpecScreen {
   // may refuse it (return false to put the old value back).
   virtual bool afterEdit(int field, const std::string& before) = 0;
   virtual void afterFill() {}
+  // Runs at closing before the rows are collected (values that must follow
+  // the others are brought up to date here).
+  virtual void beforeCollect() {}
   virtual void onClose() = 0;
+  // The remembered list behind a RememberedList row ("TrackLen"); empty for none.
+  virtual std::string rememberedListName(int field) const;
   // Whether a typed value in this row is validated against its limits.
   virtual bool validates(int field) const;
 
@@ -182,6 +188,11 @@ class SpecScreen {
   std::string focusValue_;
   int focusItem_ = -1;
   bool closed_ = false;
+  std::vector<int> editedRemembered_;  // remembered-list rows edited during this opening
+
+  // An edit of a row's text (typed, picked or from a calculator): validated,
+  // counted as a change and handed to afterEdit.
+  bool applyEdit(int field, std::string_view text, const std::string& restore);
 };
 
 }  // namespace vnx::specs
