@@ -64,6 +64,14 @@ class CliSpecsTest : public ::testing::Test {
     return test::runProgram(VNX_CLI_BIN, args);
   }
 
+  // A save that changes no value: the copy then holds its own path, as any
+  // saved test does, and later saves can be compared byte for byte.
+  void saveUnchanged() {
+    const auto run = specs({"--screen", "conditions", "--set", "10=3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(rowField(run.out, 10), "3");
+  }
+
   fs::path root_, prog_, cfg_;
 };
 
@@ -84,8 +92,25 @@ TEST_F(CliSpecsTest, ShowsTheScreenAndWritesNothingWithoutASetting) {
   EXPECT_EQ(rowField(run.out, 2, "item_text"), "<no key>");
   EXPECT_NE(run.out.find("\"shown\": {\"density_altitude\": \""), std::string::npos);
   EXPECT_NE(run.out.find("\"messages\": []}"), std::string::npos);
-  // The shipped example already holds the density altitudes the screen computes.
   EXPECT_EQ(bytesOf(cfg_), before);
+
+  // Back without a change rewrites the shipped example as it was, apart from
+  // the paths at its end (the copy's own): its density altitudes are the ones
+  // the screen computes.
+  saveUnchanged();
+  const auto lines = [](const std::string& bytes) {
+    std::vector<std::string> out;
+    common::LineReader reader(bytes);
+    while (auto line = reader.next()) out.push_back(*line);
+    return out;
+  };
+  auto shipped = lines(before);
+  auto saved = lines(bytesOf(cfg_));
+  ASSERT_EQ(saved.size(), shipped.size());
+  ASSERT_GT(saved.size(), 5u);
+  saved.resize(saved.size() - 5);
+  shipped.resize(shipped.size() - 5);
+  EXPECT_EQ(saved, shipped);
   EXPECT_FALSE(fs::exists(prog_ / "TrackLen.qrl"));
 
   const auto text = specs({"--screen", "conditions"}, false);
@@ -153,6 +178,7 @@ TEST_F(CliSpecsTest, UsageErrorsExitTwo) {
       {"--screen", "conditions", "--set"},
       {"--screen", "conditions", "--set", "7=1", "--answer", "maybe"},
   };
+  saveUnchanged();
   const std::string before = bytesOf(cfg_);
   for (const auto& c : cases) {
     const auto run = specs(c);
@@ -161,10 +187,12 @@ TEST_F(CliSpecsTest, UsageErrorsExitTwo) {
   }
   const auto noFile = test::runProgram(VNX_CLI_BIN, {"specs", "--screen", "conditions"});
   EXPECT_EQ(noFile.exitCode, 2);
-  EXPECT_EQ(bytesOf(cfg_).size(), before.size());
+  // The reply that fit no button took the cautious one: the old type stays.
+  EXPECT_EQ(bytesOf(cfg_), before);
 }
 
 TEST_F(CliSpecsTest, TypeOfRunKeptOrChangedDividesTheRecordingAgain) {
+  saveUnchanged();
   const std::string cfgBefore = bytesOf(cfg_);
   const std::string lapBefore = bytesOf(root_ / "tests" / "Practice.LAP");
   auto run = specs({"--screen", "conditions", "--set", "7=4", "--answer", "no"});
