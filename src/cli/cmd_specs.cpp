@@ -52,7 +52,8 @@ class AnswerQueue final : public common::Prompts {
     const std::string reply = common::toLowerAscii(common::trimBlanks(replies_.front()));
     replies_.pop_front();
     const bool yesNo = buttons == common::Buttons::YesNo || buttons == common::Buttons::YesNoCancel;
-    const bool cancel = buttons == common::Buttons::OkCancel || buttons == common::Buttons::YesNoCancel;
+    const bool cancel =
+        buttons == common::Buttons::OkCancel || buttons == common::Buttons::YesNoCancel;
     if (yesNo && reply == "yes") return common::Answer::Yes;
     if (yesNo && reply == "no") return common::Answer::No;
     if (!yesNo && (reply == "ok" || reply == "yes")) return common::Answer::Ok;
@@ -133,8 +134,9 @@ void printJson(const specs::SpecScreen& screen, const std::vector<specs::SpecRow
   for (const auto& r : rows) {
     json.beginObject().field("row", r.row).field("caption", r.caption);
     // A list row's value is its stored item number.
-    json.field("value", r.kind == specs::RowKind::List ? (r.item < 0 ? std::string() : std::to_string(r.item))
-                                                       : r.text);
+    json.field("value", r.kind == specs::RowKind::List
+                            ? (r.item < 0 ? std::string() : std::to_string(r.item))
+                            : r.text);
     if (r.kind == specs::RowKind::List) json.field("item_text", r.text);
     json.key("enabled").boolean(r.enabled).key("visible").boolean(r.visible).endObject();
   }
@@ -205,7 +207,8 @@ int runSpecs(const std::vector<std::string>& words) {
   std::vector<RowSetting> settings;
   for (const auto& s : repeated.sets) {
     const auto eq = s.find('=');
-    const auto row = eq == std::string::npos ? std::nullopt : common::parseWholeNumber(s.substr(0, eq));
+    const auto row =
+        eq == std::string::npos ? std::nullopt : common::parseWholeNumber(s.substr(0, eq));
     if (!row || *row < 0 || *row > 1500)
       return usage("--set needs ROW=VALUE with ROW a row number, not '" + s + "'");
     settings.push_back({static_cast<int>(*row), s.substr(eq + 1)});
@@ -224,7 +227,8 @@ int runSpecs(const std::vector<std::string>& words) {
   auto screen = entry->open(*state, prompts);
   for (const auto& s : settings)
     if (!screen->row(s.row))
-      return usage("the " + std::string(entry->name) + " screen has no row " + std::to_string(s.row));
+      return usage("the " + std::string(entry->name) + " screen has no row " +
+                   std::to_string(s.row));
 
   std::string refused;
   for (const auto& s : settings) {

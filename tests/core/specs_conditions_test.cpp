@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -55,7 +56,8 @@ class ConditionsScreenTest : public ::testing::Test {
   void SetUp() override {
     root_ = store::testing::uniqueTempFolder("vnx-conditions-");
     state_.programFolder = root_ / "prog";
-    for (const char* file : {"TEXT/help3rr.txt", "COMBO/CMB3-0", "COMBO/CMB3-7", "COMBO/CMB3-13.RR"}) {
+    for (const char* file :
+         {"TEXT/help3rr.txt", "COMBO/CMB3-0", "COMBO/CMB3-7", "COMBO/CMB3-13.RR"}) {
       fs::create_directories((state_.programFolder / file).parent_path());
       fs::copy_file(kSeed / file, state_.programFolder / file);
     }
@@ -84,7 +86,9 @@ class ConditionsScreenTest : public ::testing::Test {
     return cfg;
   }
 
-  void open(bool fromNewTest = false) { screen_ = openConditionsScreen(state_, prompts_, fromNewTest); }
+  void open(bool fromNewTest = false) {
+    screen_ = openConditionsScreen(state_, prompts_, fromNewTest);
+  }
   void pick(int field, int item) {
     screen_->enterRow(field);
     screen_->chooseItem(field, item);
@@ -225,7 +229,8 @@ TEST_F(ConditionsScreenTest, HumidityTypesConvertAndDensityAltitudesFollowTheWea
     std::array<std::string, 5> fields;
     fields[0] = std::to_string(screen_->row(0)->item);
     for (int f = 1; f <= 4; ++f) fields[static_cast<std::size_t>(f)] = text(f);
-    const auto r = reduction::WeatherCorrection(reduction::weather_source::kConditionsScreen, fields);
+    const auto r =
+        reduction::WeatherCorrection(reduction::weather_source::kConditionsScreen, fields);
     return std::pair{common::formatPicture(r.densityAltitude, "######0"),
                      common::formatPicture(r.dryDensityAltitude, "######0")};
   };
@@ -309,6 +314,25 @@ TEST_F(ConditionsScreenTest, OpeningAndClosingWithoutAnEditChangesNothing) {
   open();
   type(10, "3");
   EXPECT_EQ(state_.TestChanged, 1);
+}
+
+TEST_F(ConditionsScreenTest, AnExampleLookedAtIsNotCopiedAnywhere) {
+  const fs::path examples = state_.programFolder / "vnxdata" / "EXAMPLES";
+  fs::create_directories(examples);
+  state_.CurrentTestPath = (examples / "Heat.CFG").string();
+  state_.testLoaded = true;
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(state_.programFolder))
+      names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto before = listing();
+  open();
+  screen_->close();
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(state_.CurrentTestPath, (examples / "Heat.CFG").string());
 }
 
 TEST_F(ConditionsScreenTest, TypeOfRunChangeAnsweredNoKeepsTheOldType) {

@@ -94,7 +94,8 @@ TEST(SpecsValidation, TypedValuesAgainstTheirRow) {
 TEST(SpecsLists, ItemsEndAtTheEndMarkOrAfterFortyOne) {
   EXPECT_EQ(parseListFile("None\r\nHeadwind\r\n-9999\r\nafter the end\r\n").items,
             (std::vector<std::string>{"None", "Headwind"}));
-  EXPECT_EQ(parseListFile("A\r\n\r\nB\r\n\r\n\r\n").items, (std::vector<std::string>{"A", "", "B"}));
+  EXPECT_EQ(parseListFile("A\r\n\r\nB\r\n\r\n\r\n").items,
+            (std::vector<std::string>{"A", "", "B"}));
   std::string many;
   for (int i = 0; i < 50; ++i) many += "Item " + std::to_string(i) + "\r\n";
   const auto list = parseListFile(many);

@@ -115,12 +115,14 @@ TEST_F(CliSpecsTest, ShowsTheScreenAndWritesNothingWithoutASetting) {
 
   const auto text = specs({"--screen", "conditions"}, false);
   ASSERT_EQ(text.exitCode, 0) << text.err;
-  EXPECT_EQ(text.out.rfind("Track/Race Conditions\n0 Weather Entry Type: Corrected Barometer", 0), 0u)
+  EXPECT_EQ(text.out.rfind("Track/Race Conditions\n0 Weather Entry Type: Corrected Barometer", 0),
+            0u)
       << text.out;
 }
 
 TEST_F(CliSpecsTest, WorkedExamplesOfTheWeatherAndTheRaceSummary) {
-  auto run = specs({"--screen", "conditions", "--set", "1=29.92", "--set", "4=1000", "--set", "0=2"});
+  auto run =
+      specs({"--screen", "conditions", "--set", "1=29.92", "--set", "4=1000", "--set", "0=2"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(rowField(run.out, 1), "28.85");
   EXPECT_EQ(rowField(run.out, 4), "0");
@@ -163,7 +165,7 @@ TEST_F(CliSpecsTest, ARefusedValueExitsOneAndWritesNothing) {
 
   // A conversion the search cannot make is refused the same way.
   const auto far = specs({"--screen", "conditions", "--set", "0=2", "--set", "1=35", "--set", "0=0",
-                         "--answer", "10000"});
+                          "--answer", "10000"});
   EXPECT_EQ(far.exitCode, 1);
   EXPECT_NE(far.err.find("lies outside 15 to 40"), std::string::npos) << far.err;
   EXPECT_EQ(bytesOf(cfg_), before);

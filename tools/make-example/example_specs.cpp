@@ -79,7 +79,8 @@ void fillConditions(store::SpecTable& s, const Recording& r, double fastest) {
   // fields above, so that opening and closing it changes nothing.
   std::array<std::string, 5> weather;
   for (int k = 0; k < 5; ++k) weather[static_cast<std::size_t>(k)] = f(k);
-  const auto air = reduction::WeatherCorrection(reduction::weather_source::kConditionsScreen, weather);
+  const auto air =
+      reduction::WeatherCorrection(reduction::weather_source::kConditionsScreen, weather);
   f(5) = formatPicture(air.densityAltitude, "######0");
   f(6) = formatPicture(air.dryDensityAltitude, "######0");
   f(7) = r.circuit.oval ? "1" : "2";  // Circle Track, Road Course

@@ -58,28 +58,43 @@ constexpr std::string_view kHelpAirTemp = "Outside air temperature in degrees F.
 constexpr std::string_view kHelpAltimeter =
     "Altimeter reading in feet. Altimeter should be corrected to 29.92'' at 0 elevation.   p 52";
 constexpr std::string_view kHelpBarometer = "Barometer reading in inches of mercury.   p 50";
-constexpr std::string_view kHelpElevation = "Elevation of the track in feet above sea level.   p 50";
+constexpr std::string_view kHelpElevation =
+    "Elevation of the track in feet above sea level.   p 50";
 constexpr std::string_view kHelpObserved =
     "Observed barometer reading in inches of mercury, as read directly off a barometer instrument "
     "(not corrected to sea level for elevation).   p 51";
 constexpr std::string_view kHelpCorrected =
     "Barometer reading in inches of mercury, CORRECTED to sea level for elevation.   p 50";
 
-bool dewPointType(int t) { return t == 1 || t == 3 || t == 5 || t >= 6; }
-bool altimeterType(int t) { return t == 4 || t == 5; }
-bool correctedType(int t) { return t == 0 || t == 1; }
+bool dewPointType(int t) {
+  return t == 1 || t == 3 || t == 5 || t >= 6;
+}
+bool altimeterType(int t) {
+  return t == 4 || t == 5;
+}
+bool correctedType(int t) {
+  return t == 0 || t == 1;
+}
 // The station reads its barometer at the track, like an observed one.
-bool observedType(int t) { return t == 2 || t == 3 || t >= 6; }
+bool observedType(int t) {
+  return t == 2 || t == 3 || t >= 6;
+}
 
-bool blank(std::string_view text) { return common::trimBlanks(text).empty(); }
+bool blank(std::string_view text) {
+  return common::trimBlanks(text).empty();
+}
 
-std::string trimmedCopy(std::string_view text) { return std::string(common::trimBlanks(text)); }
+std::string trimmedCopy(std::string_view text) {
+  return std::string(common::trimBlanks(text));
+}
 
 }  // namespace
 
 // ---- Conversions ----------------------------------------------------------
 
-double elevationTerm(double elevation) { return 0.0354 * elevation - 0.004296 * elevation; }
+double elevationTerm(double elevation) {
+  return 0.0354 * elevation - 0.004296 * elevation;
+}
 
 double observedBarometer(double corrected, double elevation) {
   const double d = elevationTerm(elevation);
@@ -91,12 +106,13 @@ double altimeterReading(double observed) {
 }
 
 std::optional<double> searchCorrectedBarometer(double observed, double elevation) {
-  const int steps = static_cast<int>(std::lround((kHighestSearched - kLowestSearched) / kSearchStep));
+  const int steps =
+      static_cast<int>(std::lround((kHighestSearched - kLowestSearched) / kSearchStep));
   int best = 0;
   double bestGap = 0;
   for (int k = 0; k <= steps; ++k) {
-    const double gap = std::fabs(observedBarometer(kLowestSearched + k * kSearchStep, elevation) -
-                                 observed);
+    const double gap =
+        std::fabs(observedBarometer(kLowestSearched + k * kSearchStep, elevation) - observed);
     if (k == 0 || gap < bestGap) {
       best = k;
       bestGap = gap;
@@ -142,7 +158,8 @@ class ConditionsScreen final : public SpecScreen {
                                                   {kWindSpeed, RowKind::Text},
                                                   {kWindDirection, RowKind::List}};
     // The dyno edition's rows are kept as they stand; their lists are not read.
-    for (int field = kFirstDynoRow; field < kRows; ++field) kinds.emplace_back(field, RowKind::FreeText);
+    for (int field = kFirstDynoRow; field < kRows; ++field)
+      kinds.emplace_back(field, RowKind::FreeText);
     loadRows(kSet, kRows, kinds);
     fileLimits_ = definitions_[kHumidity];
     for (int field = 0; field < kRows; ++field) {
@@ -161,7 +178,8 @@ class ConditionsScreen final : public SpecScreen {
       if (!blank(logged)) spec(kSet, kTrackLength + k) = logged;
     }
     const auto stored = common::parseWholeNumber(spec(kSet, kEntryType));
-    if (stored && *stored > 5) mutableRow(kEntryType)->items.emplace_back("Recorded by Weather Station");
+    if (stored && *stored > 5)
+      mutableRow(kEntryType)->items.emplace_back("Recorded by Weather Station");
     typeAtOpen_ = spec(kSet, kTypeOfRun);
     fillFromSpecs();
   }
@@ -209,7 +227,8 @@ class ConditionsScreen final : public SpecScreen {
         return true;
       case kAverageMph: {
         std::string text = row(kAverageMph)->text;
-        if (text.size() > kAverageMphLength) setRowText(kAverageMph, text.substr(0, kAverageMphLength));
+        if (text.size() > kAverageMphLength)
+          setRowText(kAverageMph, text.substr(0, kAverageMphLength));
         if (const double length = trackLength(); length != 0)
           setRowText(kLapTime, lapTimeText(length, number(kAverageMph)));
         return true;
@@ -232,7 +251,10 @@ class ConditionsScreen final : public SpecScreen {
     for (int k = 0; k < 4; ++k) spec(kLogBook, 3 + k) = spec(kSet, kTrackLength + k);
     if (!fromNewTest_) {
       checkTypeOfRun();
-      if (state_.testLoaded && !blank(state_.CurrentTestPath))
+      // An example looked at is not copied into My-Tests: only a change is saved there.
+      const bool untouchedExample =
+          state_.TestChanged == 0 && shell::isExampleTest(state_.CurrentTestPath);
+      if (state_.testLoaded && !blank(state_.CurrentTestPath) && !untouchedExample)
         store::SaveSpecFile(state_, store::SaveMode::OwnFile, "", prompts_);
     }
   }
@@ -266,7 +288,8 @@ class ConditionsScreen final : public SpecScreen {
                         true);
       setCaptionAndHelp(kElevation, "Elevation, feet", kHelpElevation, true);
     } else if (altimeterType(t)) {
-      setCaptionAndHelp(kBarometer, "Barometer, " + std::string(kInch) + "Hg", kHelpBarometer, false);
+      setCaptionAndHelp(kBarometer, "Barometer, " + std::string(kInch) + "Hg", kHelpBarometer,
+                        false);
       setCaptionAndHelp(kElevation, "Altimeter, feet", kHelpAltimeter, true);
     } else {
       setCaptionAndHelp(kBarometer, "Obs. Barometer, " + std::string(kInch) + "Hg", kHelpObserved,
@@ -291,8 +314,8 @@ class ConditionsScreen final : public SpecScreen {
   // is no weather to describe and they stay empty.
   void refreshDensityAltitudes() {
     const int t = entryType();
-    const bool entered = !blank(row(kAirTemp)->text) &&
-                         (altimeterType(t) || number(kBarometer) > 0);
+    const bool entered =
+        !blank(row(kAirTemp)->text) && (altimeterType(t) || number(kBarometer) > 0);
     if (!entered) {
       setRowText(kDensityAltitude, "");
       setRowText(kDryDensityAltitude, "");
@@ -300,16 +323,15 @@ class ConditionsScreen final : public SpecScreen {
     }
     std::array<std::string, 5> fields;
     fields[kEntryType] = std::to_string(t);
-    for (int f = kBarometer; f <= kElevation; ++f) fields[static_cast<std::size_t>(f)] = row(f)->text;
+    for (int f = kBarometer; f <= kElevation; ++f)
+      fields[static_cast<std::size_t>(f)] = row(f)->text;
     const auto result =
         reduction::WeatherCorrection(reduction::weather_source::kConditionsScreen, fields);
     setRowText(kDensityAltitude, formatPicture(result.densityAltitude, "######0"));
     setRowText(kDryDensityAltitude, formatPicture(result.dryDensityAltitude, "######0"));
   }
 
-  void refreshWindRow() {
-    mutableRow(kWindSpeed)->enabled = row(kWindDirection)->item > 0;
-  }
+  void refreshWindRow() { mutableRow(kWindSpeed)->enabled = row(kWindDirection)->item > 0; }
 
   // The elevation question, asked until the answer lies within the bounds;
   // nullopt when cancelled.
@@ -320,7 +342,8 @@ class ConditionsScreen final : public SpecScreen {
       if (!answer) return std::nullopt;
       const double whole = std::trunc(common::leadingNumber(*answer));
       if (whole >= kLowestElevation && whole <= kHighestElevation) return static_cast<int>(whole);
-      prompts_.message("Track Elevation", "Elevation must be between -1000 and 10000 feet.  Try again.",
+      prompts_.message("Track Elevation",
+                       "Elevation must be between -1000 and 10000 feet.  Try again.",
                        common::Icon::Warning);
     }
   }
@@ -334,9 +357,9 @@ class ConditionsScreen final : public SpecScreen {
     if (!corrected) {
       prompts_.message(
           "Warning",
-          "The corrected barometer for an observed barometer of " + formatPicture(observed, "0.00") +
-              std::string(kInch) + " at an elevation of " + std::to_string(*elevation) +
-              " feet lies outside 15 to 40" + std::string(kInch) +
+          "The corrected barometer for an observed barometer of " +
+              formatPicture(observed, "0.00") + std::string(kInch) + " at an elevation of " +
+              std::to_string(*elevation) + " feet lies outside 15 to 40" + std::string(kInch) +
               "Hg, so it can not be found.  Check the barometer reading (or altimeter) and the "
               "track's elevation.  The weather entry type has not been changed.",
           common::Icon::Warning);
@@ -353,8 +376,8 @@ class ConditionsScreen final : public SpecScreen {
   bool convertEntryType(int from, int to) {
     const std::string humidity = row(kHumidity)->text;
     // Nothing entered, nothing to convert: only the captions change.
-    const bool entered = altimeterType(from) ? !blank(row(kElevation)->text)
-                                             : !blank(row(kBarometer)->text);
+    const bool entered =
+        altimeterType(from) ? !blank(row(kElevation)->text) : !blank(row(kBarometer)->text);
     if (entered) {
       if (altimeterType(from)) {
         const double b = observedBarometer(kStandardBarometer, number(kElevation));
@@ -395,8 +418,9 @@ class ConditionsScreen final : public SpecScreen {
 
   std::string typeName(int item) const {
     const auto& items = row(kTypeOfRun)->items;
-    return item >= 0 && item < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(item)]
-                                                               : std::string();
+    return item >= 0 && item < static_cast<int>(items.size())
+               ? items[static_cast<std::size_t>(item)]
+               : std::string();
   }
 
   void checkTypeOfRun() {
@@ -406,8 +430,7 @@ class ConditionsScreen final : public SpecScreen {
     if (oldItem && newItem ? *oldItem == *newItem : trimmedCopy(typeAtOpen_) == trimmedCopy(now))
       return;
     const auto inList = [&](const std::optional<long long>& item) {
-      return item && *item >= 0 &&
-             *item < static_cast<long long>(row(kTypeOfRun)->items.size());
+      return item && *item >= 0 && *item < static_cast<long long>(row(kTypeOfRun)->items.size());
     };
     if (!inList(oldItem) || !inList(newItem)) {
       prompts_.message("Warning",

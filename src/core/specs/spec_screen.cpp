@@ -63,14 +63,15 @@ std::optional<int> itemNumber(std::string_view stored) {
   return static_cast<int>(*n);
 }
 
-std::string rememberedFileName(std::string_view name) { return std::string(name) + ".qrl"; }
+std::string rememberedFileName(std::string_view name) {
+  return std::string(name) + ".qrl";
+}
 
 }  // namespace
 
 // ---- Data files -----------------------------------------------------------
 
-std::filesystem::path definitionFilePath(const std::filesystem::path& programFolder,
-                                         int specSet) {
+std::filesystem::path definitionFilePath(const std::filesystem::path& programFolder, int specSet) {
   // Only the screens whose rows differ between editions carry its suffix.
   const bool edition = specSet == 3 || specSet == 5 || specSet == 6;
   const std::string suffix = edition ? "rr" : "";
@@ -132,10 +133,10 @@ ListItems parseListFile(std::string_view bytes) {
 
 std::filesystem::path listFilePath(const std::filesystem::path& programFolder, int specSet,
                                    int field) {
-  const bool suffixed = (specSet == 3 && (field == 8 || field == 13)) ||
-                        (specSet == 5 && (field == 5 || field == 8));
-  const std::string name = "CMB" + std::to_string(specSet) + "-" + std::to_string(field) +
-                           (suffixed ? ".RR" : "");
+  const bool suffixed =
+      (specSet == 3 && (field == 8 || field == 13)) || (specSet == 5 && (field == 5 || field == 8));
+  const std::string name =
+      "CMB" + std::to_string(specSet) + "-" + std::to_string(field) + (suffixed ? ".RR" : "");
   if (auto found = common::findIgnoringCase(programFolder, "COMBO/" + name)) return *found;
   return programFolder / "COMBO" / name;
 }
@@ -229,7 +230,9 @@ bool SpecScreen::validates(int field) const {
   return r && r->kind == RowKind::Text;
 }
 
-std::string SpecScreen::rememberedListName(int) const { return {}; }
+std::string SpecScreen::rememberedListName(int) const {
+  return {};
+}
 
 void SpecScreen::loadRows(int specSet, int rowCount,
                           const std::vector<std::pair<int, RowKind>>& kinds) {
