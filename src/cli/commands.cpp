@@ -201,6 +201,24 @@ const std::vector<Command>& commands() {
        "  --json                 print {\"type\": N, \"results\": [\"...\", ...]}, \"\" for an empty result\n"
        "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runCalc},
+      {"specs",
+       "specs TEST.CFG --screen conditions|vehicle [--set ROW=VALUE]... [--answer REPLY]... [--json]",
+       "a spec screen driven row by row, as Back saves it",
+       "Opens the spec screen on the test, types each VALUE into row ROW and leaves the row, in\n"
+       "the order given (ROW is the row number, the field number of the screen's SpecSet; for a\n"
+       "list row VALUE is the item number, from 0), then closes the screen as Back does, which\n"
+       "saves the test. Nothing is written without --set. A refused value prints the screen's\n"
+       "warning on stderr, writes nothing and exits 1; a usage error exits 2.\n\n"
+       "  --screen NAME          conditions (Track/Race Conditions) or vehicle (Vehicle Specs)\n"
+       "  --set ROW=VALUE        type VALUE into row ROW (repeatable, applied in order)\n"
+       "  --answer REPLY         the reply to the next question or input box: yes, no, cancel, or\n"
+       "                         the text to type (repeatable); a question without a reply takes\n"
+       "                         its first button (Ok, Yes), an input box without one is cancelled\n"
+       "  --json                 print {\"screen\": NAME, \"caption\": TEXT, \"rows\": [{\"row\": N,\n"
+       "                         \"caption\": TEXT, \"value\": TEXT, \"item_text\": TEXT, \"enabled\": BOOL,\n"
+       "                         \"visible\": BOOL}, ...], \"shown\": {...}, \"messages\": [TEXT, ...]}\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runSpecs},
   };
   return list;
 }

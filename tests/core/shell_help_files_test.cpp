@@ -67,7 +67,7 @@ std::set<std::string> messageNames() {
 }
 
 // Files of the folder that are neither help pages nor message texts: the spec
-// screens' definition files ("help" + SpecSet [+ "dr"]), documents and the
+// screens' definition files ("help" + SpecSet [+ "rr" or "dr"]), documents and the
 // track map's own help.
 bool isOtherFile(const std::string& lowerName) {
   if (lowerName == "trackmaphelp.txt") return true;
@@ -75,7 +75,7 @@ bool isOtherFile(const std::string& lowerName) {
   if (lowerName.starts_with("help") && lowerName.size() > 8 &&
       std::isdigit(static_cast<unsigned char>(lowerName[4]))) {
     const std::string rest = lowerName.substr(5, lowerName.size() - 9);
-    return rest.empty() || rest == "dr";
+    return rest.empty() || rest == "rr" || rest == "dr";
   }
   return false;
 }

@@ -1,12 +1,15 @@
 #include "make-example/example_specs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "core/channels/channel_table_rules.h"
 #include "core/channels/logger_types.h"
 #include "core/common/number_text.h"
+#include "core/reduction/weather.h"
+#include "core/reduction/weather_humidity.h"
 #include "core/store/spec_table.h"
 
 namespace vnx::make_example {
@@ -18,30 +21,6 @@ using store::specPos;
 
 std::string whole(double v) {
   return formatPicture(v, "0");
-}
-
-// Dew point from air temperature and relative humidity, as the weather
-// routine computes it.
-double dewPoint(double airTemp, double humidity) {
-  const double psat = std::exp(0.0442591 * airTemp - 3.05673 - 0.00007048 * airTemp * airTemp);
-  const double pv = psat * humidity / 100;
-  const double td = 61.036 + 58.333 * pv * pv - 43.378 * pv * pv * pv + 9.885 * pv * pv * pv * pv +
-                    0.25274 / (pv * pv) - 0.00012321 / (pv * pv * pv * pv) - 6.7289 / pv;
-  return std::min(std::floor(10 * td + 0.7) / 10, 160.0);
-}
-
-struct DensityAltitudes {
-  double da = 0, dry = 0;
-};
-// From the station pressure, air temperature and dew point.
-DensityAltitudes densityAltitudes(double station, double airTemp, double dew) {
-  const double x = dew / 100;
-  const double pv = 0.0365 + 0.21244 * x + 0.60233 * x * x + 1.07668 * x * x * x * x;
-  auto altitude = [&](double factor) {
-    const double tv = std::max(240.0, (5.0 / 9.0) * (airTemp + 460) / (1 - factor * pv / station));
-    return 145366 * (1 - std::pow(33.87 * station * 0.28424 / tv, 0.235)) - 15;
-  };
-  return {altitude(0.378), altitude(1.0)};
 }
 
 double correctedBarometer(double station, double elevation) {
@@ -79,8 +58,7 @@ void fillLogger(store::SpecTable& s, const Recording& r) {
 void fillConditions(store::SpecTable& s, const Recording& r, double fastest) {
   const Weather& w = r.weather;
   const bool station = r.plan.family == Family::Umbrax2;
-  const double dew = dewPoint(w.airTemp, w.humidity);
-  const DensityAltitudes alt = densityAltitudes(w.barometer, w.airTemp, dew);
+  const double dew = reduction::DewPoint(w.airTemp, w.humidity).value_or(0);
   auto f = [&](int field) -> std::string& {
     return s[static_cast<std::size_t>(specPos(3, field))];
   };
@@ -97,8 +75,13 @@ void fillConditions(store::SpecTable& s, const Recording& r, double fastest) {
     f(4) = whole(w.elevation);
   }
   f(2) = whole(w.airTemp);
-  f(5) = formatPicture(alt.da, "######0");
-  f(6) = formatPicture(alt.dry, "######0");
+  // The density altitudes as the conditions screen computes them from the
+  // fields above, so that opening and closing it changes nothing.
+  std::array<std::string, 5> weather;
+  for (int k = 0; k < 5; ++k) weather[static_cast<std::size_t>(k)] = f(k);
+  const auto air = reduction::WeatherCorrection(reduction::weather_source::kConditionsScreen, weather);
+  f(5) = formatPicture(air.densityAltitude, "######0");
+  f(6) = formatPicture(air.dryDensityAltitude, "######0");
   f(7) = r.circuit.oval ? "1" : "2";  // Circle Track, Road Course
   f(8) = whole(r.circuit.length) + " ft " + r.circuit.name;
   if (fastest > 0) {

@@ -71,7 +71,9 @@ std::string rememberedFileName(std::string_view name) { return std::string(name)
 
 std::filesystem::path definitionFilePath(const std::filesystem::path& programFolder,
                                          int specSet) {
-  const std::string suffix = specSet == 4 ? "" : "rr";
+  // Only the screens whose rows differ between editions carry its suffix.
+  const bool edition = specSet == 3 || specSet == 5 || specSet == 6;
+  const std::string suffix = edition ? "rr" : "";
   const std::string name = "TEXT/help" + std::to_string(specSet) + suffix + ".txt";
   if (auto found = common::findIgnoringCase(programFolder, name)) return *found;
   return programFolder / "TEXT" / ("help" + std::to_string(specSet) + suffix + ".txt");

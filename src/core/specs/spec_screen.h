@@ -35,8 +35,8 @@ struct RowDefinition {
   bool limited = false;       // the file gave limits; a row without them takes any number
 };
 
-// "TEXT/help<set><suffix>.txt" in the program folder ("rr" in this edition;
-// the vehicle specs' file has no suffix).
+// "TEXT/help<set><suffix>.txt" in the program folder: the suffix "rr" of this
+// edition for SpecSets 3, 5 and 6, none for the others (help4.txt).
 std::filesystem::path definitionFilePath(const std::filesystem::path& programFolder, int specSet);
 // The first `rows` rows; a file that ends early gives empty rows after it.
 std::vector<RowDefinition> parseDefinitions(std::string_view bytes, int rows);
