@@ -21,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using common::Answer;
 
-fs::path shippedData() { return fs::path(VNX_TEST_DATA_DIR).parent_path().parent_path() / "data"; }
+fs::path shippedData() {
+  return fs::path(VNX_TEST_DATA_DIR).parent_path().parent_path() / "data";
+}
 
 std::string& field(shell::AppState& state, int set, int f) {
   return state.specs[static_cast<std::size_t>(store::specPos(set, f))];
@@ -85,12 +87,16 @@ TEST(VehicleRules, AerodynamicsTable) {
     double drag;
   };
   const Case cases[] = {
-      {"V Good Late Model", 20, 0.32}, {"Sedan / Coupe", 22, 0.5},
-      {"Good Bomber", 23, 0.495},      {"Poor Race Truck", 29, 0.65},
-      {"GoCart / Kart", 10, 0.8},      {"Formula 1 / Open Wheel", 17, 0.9},
+      {"V Good Late Model", 20, 0.32},
+      {"Sedan / Coupe", 22, 0.5},
+      {"Good Bomber", 23, 0.495},
+      {"Poor Race Truck", 29, 0.65},
+      {"GoCart / Kart", 10, 0.8},
+      {"Formula 1 / Open Wheel", 17, 0.9},
       {"Winston Cup Stock Car", 22, 0.38},
       // The first word of the table wins; the words are matched in exact case.
-      {"Late Model Bomber", 23, 0.55}, {"late model", 22, 0.5},
+      {"Late Model Bomber", 23, 0.55},
+      {"late model", 22, 0.5},
       // "V Good" is not "Good" and a word in the middle is not a prefix.
       {"Very Good Late Model", 20, 0.4},
   };
@@ -110,10 +116,8 @@ TEST(VehicleRules, DisplacementFromEngineNotes) {
   };
   const Case cases[] = {
       {"4.00", "8", "3.48", "349.8"},  // 0.7854 * 16 * 3.48 * 8 = 349.85
-      {"3.25", "4", "3.5", "116.1"},
-      {"0", "8", "3.48", ""},
-      {"4.00", "0", "3.48", ""},
-      {"4.00", "8", "", ""},
+      {"3.25", "4", "3.5", "116.1"},  {"0", "8", "3.48", ""},
+      {"4.00", "0", "3.48", ""},      {"4.00", "8", "", ""},
   };
   for (const Case& c : cases) {
     shell::AppState state;
@@ -214,8 +218,9 @@ TEST_F(VehicleScreenTest, MissingTransmissionFileLeavesTheFixedTypes) {
   fs::remove(folder_ / "exmp" / "TRANS");
   auto screen = open();
   ASSERT_EQ(prompts_.asked.size(), 1u);
-  EXPECT_EQ(prompts_.asked[0].text, "Your file of Example Transmissions is missing from:\r\n\r\n    " +
-                                        (folder_ / "exmp" / "trans").string());
+  EXPECT_EQ(prompts_.asked[0].text,
+            "Your file of Example Transmissions is missing from:\r\n\r\n    " +
+                (folder_ / "exmp" / "trans").string());
   EXPECT_EQ(screen->row(8)->items.size(), 7u);
 }
 
@@ -516,9 +521,8 @@ TEST_F(VehicleScreenTest, EveryShippedExampleVehicleOpens) {
     shell::AppState state;
     state.programFolder = folder_;
     test::FakePrompts prompts;
-    const auto read =
-        store::OpenSpecFile(state, store::OpenMode::Named, e.path().string(), prompts,
-                            store::SpecFileKind::Vehicle);
+    const auto read = store::OpenSpecFile(state, store::OpenMode::Named, e.path().string(), prompts,
+                                          store::SpecFileKind::Vehicle);
     ASSERT_FALSE(read.failed);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_GT(common::leadingNumber(field(state, 4, 0)), 0);  // weight
