@@ -511,6 +511,15 @@ TEST_F(VehicleScreenTest, ClosingSavesTheTestUnlessFromTheNewTestScreen) {
   ASSERT_FALSE(store::OpenSpecFile(reread, store::OpenMode::Named, cfg.string(), prompts_).failed);
   EXPECT_EQ(field(reread, 4, 8), "5");
   EXPECT_EQ(field(reread, 4, 0), "3000");
+
+  // A shipped example only looked at is not copied into My-Tests.
+  const fs::path example = folder_ / "vnxdata" / "EXAMPLES" / "Example.CFG";
+  fs::create_directories(example.parent_path());
+  state_.CurrentTestPath = example.string();
+  state_.TestChanged = 0;
+  open()->close();
+  EXPECT_FALSE(fs::exists(folder_ / "vnxdata" / "My-Tests" / "Example.CFG"));
+  EXPECT_EQ(state_.CurrentTestPath, example.string());
 }
 
 TEST_F(VehicleScreenTest, EveryShippedExampleVehicleOpens) {
