@@ -32,5 +32,6 @@ int runSearch(const std::vector<std::string>& words);
 int runGraph(const std::vector<std::string>& words);
 int runCalc(const std::vector<std::string>& words);
 int runPorts(const std::vector<std::string>& words);
+int runPrefs(const std::vector<std::string>& words);
 
 }  // namespace vnx::cli
