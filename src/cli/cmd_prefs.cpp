@@ -40,16 +40,17 @@ std::string fieldText(const std::string& option, const std::string& utf8, std::s
 // The --set N=ITEM words against the screen: only shown rows and their items.
 std::string checkSet(const std::string& value, std::pair<int, long long>& out) {
   const std::size_t eq = value.find('=');
-  const auto number = eq == std::string::npos ? std::nullopt
-                                              : common::parseWholeNumber(value.substr(0, eq));
-  const auto item = eq == std::string::npos ? std::nullopt
-                                            : common::parseWholeNumber(value.substr(eq + 1));
+  const auto number =
+      eq == std::string::npos ? std::nullopt : common::parseWholeNumber(value.substr(0, eq));
+  const auto item =
+      eq == std::string::npos ? std::nullopt : common::parseWholeNumber(value.substr(eq + 1));
   if (!number || !item) return "'--set " + value + "' is not N=ITEM (two whole numbers)";
-  const shell::PreferenceRow* row =
-      *number >= 0 && *number < shell::kPreferenceRows ? shell::preferenceRow(static_cast<int>(*number))
-                                                       : nullptr;
+  const shell::PreferenceRow* row = *number >= 0 && *number < shell::kPreferenceRows
+                                        ? shell::preferenceRow(static_cast<int>(*number))
+                                        : nullptr;
   if (!row) return "there is no preference " + value.substr(0, eq) + " (0 to 35)";
-  if (row->hidden) return "preference " + std::to_string(row->number) + " is not used in this edition";
+  if (row->hidden)
+    return "preference " + std::to_string(row->number) + " is not used in this edition";
   if (!shell::isPreferenceItem(row->number, *item))
     return "preference " + std::to_string(row->number) + " (" + row->caption +
            ") takes an item from 0 to " + std::to_string(row->items.size() - 1) + ", not " +

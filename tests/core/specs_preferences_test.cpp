@@ -205,9 +205,9 @@ TEST_F(PrefsFolder, DamagedFilesReadWhatIsValidAndOkWritesThemWhole) {
     std::string name;
     std::string pref, pref2;
     // -1 and "": whatever the bytes give (garbage need only read without harm)
-    long long history;      // preference 2 as read
-    long long decimals;     // preference 3
-    long long pref24;       // from pref2
+    long long history;   // preference 2 as read
+    long long decimals;  // preference 3
+    long long pref24;    // from pref2
     std::string folderWord;
   };
   std::string binary;

@@ -15,7 +15,9 @@ std::string cut(std::string_view text, std::size_t length) {
 }  // namespace
 
 PreferencesScreen::PreferencesScreen(const shell::PreferenceFiles& stored)
-    : stored_(stored), items_(stored.prefs), titles_(stored.titleLines),
+    : stored_(stored),
+      items_(stored.prefs),
+      titles_(stored.titleLines),
       folderWord_(stored.customerLabel()) {}
 
 std::vector<int> PreferencesScreen::visibleRows() {
@@ -58,7 +60,8 @@ shell::PreferenceFiles PreferencesScreen::chosen() const {
   p.titleLines = titles_;
   p.customerWord = folderWord_;
   for (const shell::PreferenceRow& row : shell::preferenceTable())
-    if (!row.hidden) p.prefs[static_cast<std::size_t>(row.number)] = items_[static_cast<std::size_t>(row.number)];
+    if (!row.hidden)
+      p.prefs[static_cast<std::size_t>(row.number)] = items_[static_cast<std::size_t>(row.number)];
   return p;
 }
 
