@@ -219,6 +219,23 @@ const std::vector<Command>& commands() {
        "                         \"visible\": BOOL}, ...], \"shown\": {...}, \"messages\": [TEXT, ...]}\n"
        "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runSpecs},
+      {"prefs",
+       "prefs [--set N=ITEM]... [--title1 TEXT] [--title2 TEXT] [--folder-word TEXT] [--json]",
+       "the preferences, shown or set as the Preferences screen does",
+       "Shows preferences 0-35 (each the item chosen in its list), the two lines printed at the\n"
+       "top of printouts and the word used for test folders. With any setting they are stored\n"
+       "as the screen's OK stores them: both preference files are replaced together, or, when\n"
+       "that fails, neither (exit 1). A hidden or unknown N, an ITEM outside the row's list or\n"
+       "a text too long for its field is a usage error (exit 2) and nothing is written.\n\n"
+       "  --set N=ITEM           choose item ITEM (from 0) of preference N (repeatable)\n"
+       "  --title1 TEXT          the first printout heading line (up to 28 characters)\n"
+       "  --title2 TEXT          the second printout heading line (up to 28 characters)\n"
+       "  --folder-word TEXT     the word for test folders (up to 9; empty means \"Customer\")\n"
+       "  --json                 print {\"preferences\": [{\"number\": N, \"caption\": TEXT, \"item\": K,\n"
+       "                         \"text\": TEXT, \"visible\": BOOL}, ...], \"titles\": [TEXT, TEXT],\n"
+       "                         \"folder_word\": TEXT}\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runPrefs},
   };
   return list;
 }

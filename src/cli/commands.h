@@ -33,5 +33,6 @@ int runGraph(const std::vector<std::string>& words);
 int runCalc(const std::vector<std::string>& words);
 int runPorts(const std::vector<std::string>& words);
 int runSpecs(const std::vector<std::string>& words);
+int runPrefs(const std::vector<std::string>& words);
 
 }  // namespace vnx::cli

@@ -249,6 +249,28 @@ TEST(GraphCursor, ReadoutsFollowTheTable) {
   EXPECT_EQ(readoutWithUnit("4.500   ", ""), "4.500   ");
 }
 
+TEST(GraphCursor, TorqueAndPowerReadoutsUseTheDecimalsPreference) {
+  struct Case {
+    std::string_view name;
+    int code;
+    std::optional<double> multiplier;
+    std::string_view results, format;
+  };
+  const std::vector<Case> cases{
+      {"HP", reduction::quantity::kPower, std::nullopt, "######.0", "######.0"},
+      {"Corr Torque", 16, 10.0, "######0", "######0"},
+      {"Drag HP", reduction::quantity::kDragPower, std::nullopt, "######.00", "######.00"},
+      {"Dyno Tq", 0, std::nullopt, "######0", "######0"},  // a channel named with the unit word
+      {"Fuel BSFC", 0, std::nullopt, "######0", "##.000"},
+      {"Engine RPM", reduction::quantity::kEngineRpm, 1000.0, "######0", "#####.000"},
+      {"Oil Press", 0, std::nullopt, "######.0", "####0"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(curveReadoutFormat(c.multiplier, "####0", c.name, c.code, c.results, "Tq", "HP"),
+              c.format)
+        << c.name;
+}
+
 TEST(GraphUnits, ComputedQuantitiesHaveTheirOwn) {
   using namespace reduction;
   EXPECT_EQ(quantityUnit(quantity::kEngineRpm), "RPM");

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "core/reduction/lap_file.h"
 #include "core/reduction/output_builder.h"
 #include "core/reduction/output_quantities.h"
+#include "core/reduction/output_units.h"
 #include "fake_prompts.h"
 #include "reduction_support.h"
 
@@ -111,6 +114,48 @@ TEST_F(OutputBuilder, MissingAndEmptyFiles) {
   EXPECT_EQ(prompts_.questions()[0].text,
             "Run's CFG File not found.  Should one be created for it");
   EXPECT_EQ(prompts_.questions()[0].title, "Can't Find All Required Files");
+}
+
+TEST_F(OutputBuilder, TorqueAndPowerFollowTheUnitsPreference) {
+  const fs::path cfg = write();
+  struct Units {
+    long long preference;
+    double torqueFactor, powerFactor;
+    std::string torque, power;
+  };
+  const std::vector<Units> units{{0, 1, 1, "ft-lb", "HP"},
+                                 {1, 1.3558179483, 0.745699872, "Nm", "kW"},
+                                 {2, 1.3558179483, 1, "Nm", "HP"},
+                                 {3, 192, 1, "OzIn", "HP"}};
+  std::map<int, std::vector<double>> base;
+  for (const Units& u : units) {
+    state_.prefs.prefs[15] = u.preference;
+    auto test = prepare(cfg);
+    ASSERT_TRUE(test);
+    for (int code : {quantity::kTorque, quantity::kPower, 17, quantity::kDragPower}) {
+      OutputRequest req;
+      req.quantity = code;
+      req.run = 1;
+      const auto s = BuildSeries(*test, req, prompts_);
+      ASSERT_TRUE(s) << code;
+      const bool torque = code == quantity::kTorque;
+      EXPECT_EQ(seriesUnit(*test, code), torque ? u.torque : u.power) << code;
+      if (u.preference == 0) {
+        base[code] = s->y;
+        EXPECT_TRUE(std::any_of(s->y.begin(), s->y.end(), [](double v) { return v > 0; }));
+        continue;
+      }
+      ASSERT_EQ(s->y.size(), base[code].size());
+      for (std::size_t i = 0; i < s->y.size(); ++i) {
+        if (base[code][i] == -99) {
+          EXPECT_EQ(s->y[i], -99);
+          continue;
+        }
+        EXPECT_NEAR(s->y[i], base[code][i] * (torque ? u.torqueFactor : u.powerFactor), 1e-6)
+            << code << " " << i;
+      }
+    }
+  }
 }
 
 TEST_F(OutputBuilder, SpeedDistanceGearAndLaps) {

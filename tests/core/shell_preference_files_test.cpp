@@ -24,7 +24,7 @@ std::string joinLines(const std::vector<std::string>& lines) {
 // customer word, the colours flag.
 std::vector<std::string> prefHead() {
   std::vector<std::string> lines{"Title one", "Title two"};
-  for (int i = 0; i < 20; ++i) lines.push_back(std::to_string(i % 4));
+  for (int i = 0; i < 20; ++i) lines.push_back(std::to_string(i % 2));
   lines.push_back("kept");
   lines.push_back("Driver");
   lines.push_back("1");
@@ -34,7 +34,10 @@ std::vector<std::string> prefHead() {
 PreferenceFiles fullPreferences() {
   PreferenceFiles p;
   p.titleLines = {"Fast Racing Ltd", "555-0100"};
-  for (int i = 0; i < 40; ++i) p.prefs[i] = (i * 3) % 5;
+  // Every list has at least two items.
+  for (int i = 0; i < 40; ++i) p.prefs[i] = (i * 3) % 2;
+  p.prefs[kPrefDriveLetter] = 3;
+  p.prefs[kPrefWheelbase] = 20;
   p.keptText = " as read ";
   p.customerWord = "Team";
   p.useUserColours = 1;
@@ -146,12 +149,13 @@ TEST(PreferenceFiles, Accessors) {
 
 TEST(PreferenceFiles, ShortOrDamagedFilesKeepWhatTheyCannotGive) {
   PreferenceFiles base = fullPreferences();
-  // pref2 with five values, one unreadable: the others stay as they were.
+  // pref2 with five values, one unreadable and two outside their No/Yes
+  // lists: those stay as they were.
   const PreferenceFiles p = readPref2File("1\r\n x \r\n 4 \r\n3.7\r\n0", base);
   EXPECT_EQ(p.prefs[20], 1);
   EXPECT_EQ(p.prefs[21], base.prefs[21]);
-  EXPECT_EQ(p.prefs[22], 4);
-  EXPECT_EQ(p.prefs[23], 3);
+  EXPECT_EQ(p.prefs[22], base.prefs[22]);
+  EXPECT_EQ(p.prefs[23], base.prefs[23]);
   EXPECT_EQ(p.prefs[24], 0);
   for (int i = 25; i < 40; ++i) EXPECT_EQ(p.prefs[i], base.prefs[i]) << i;
   for (int i = 0; i < 20; ++i) EXPECT_EQ(p.prefs[i], base.prefs[i]) << i;

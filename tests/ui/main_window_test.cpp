@@ -225,7 +225,7 @@ class MainWindowTest : public QObject {
     w->firstActivation();
     QVERIFY(state_->testLoaded);
     for (const char* wired : {"mnuExit", "mnuSave", "mnuVarnix", "mnuRedetermineLaps",
-                              "mnuRedetermineBeacons", "mnuHelpTopics", "mnuAbout"})
+                              "mnuRedetermineBeacons", "mnuHelpTopics", "mnuAbout", "mnuPreferences"})
       QVERIFY2(findAction(*w, wired)->isEnabled(), wired);
     // Screens that do not exist yet, and documents that are not installed.
     for (const char* off : {"mnuHelpWindows", "mnuOtherProducts", "mnuManual", "mnuReadme",

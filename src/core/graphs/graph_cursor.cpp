@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/common/number_text.h"
+#include "core/reduction/output_units.h"
 
 namespace vnx::graphs {
 
@@ -49,6 +50,20 @@ std::string readoutFormat(std::optional<double> m, std::string_view yFormat) {
       {"#####.0", "####0", "####00000", "####000"},
   };
   return std::string(kTable[row][col]);
+}
+
+std::string curveReadoutFormat(std::optional<double> multiplier, std::string_view yFormat,
+                               std::string_view name, int quantityCode,
+                               std::string_view resultsFormat, std::string_view torqueWord,
+                               std::string_view powerWord) {
+  if (name.find("BSFC") != std::string_view::npos) return "##.000";
+  const auto holds = [&](std::string_view word) {
+    return !word.empty() && name.find(word) != std::string_view::npos;
+  };
+  if (reduction::isTorqueCode(quantityCode) || reduction::isPowerCode(quantityCode) ||
+      holds(torqueWord) || holds(powerWord))
+    return std::string(resultsFormat);
+  return readoutFormat(multiplier, yFormat);
 }
 
 std::string readoutText(std::optional<double> value, double multiplier, std::string_view format) {

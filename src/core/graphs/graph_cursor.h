@@ -29,6 +29,13 @@ std::optional<double> valueAt(const CursorCurve& curve, double x);
 
 // Readout picture from the multiplier (nullopt: none) and the y-axis format.
 std::string readoutFormat(std::optional<double> multiplier, std::string_view yFormat);
+// The picture of one curve's readouts: a BSFC value "##.000", torque and power
+// (by their quantity code, or a name holding the preferred unit word) the
+// results format of the preferences, any other readoutFormat.
+std::string curveReadoutFormat(std::optional<double> multiplier, std::string_view yFormat,
+                               std::string_view name, int quantityCode,
+                               std::string_view resultsFormat,
+                               std::string_view torqueWord, std::string_view powerWord);
 // The readout text: "@" beyond the curve, else the value / multiplier in the
 // format and three spaces.
 std::string readoutText(std::optional<double> value, double multiplier, std::string_view format);

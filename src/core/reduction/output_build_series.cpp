@@ -10,6 +10,7 @@
 #include "core/reduction/output_gear.h"
 #include "core/reduction/output_histogram.h"
 #include "core/reduction/output_quantities.h"
+#include "core/reduction/output_units.h"
 #include "core/reduction/smooth_launch.h"
 #include "core/reduction/vehicle_power.h"
 #include "core/reduction/vehicle_power_rpm.h"
@@ -347,6 +348,8 @@ std::optional<OutputSeries> BuildSeries(OutputTest& test, const OutputRequest& r
   auto q = quantityValues(v);
   if (!q) return std::nullopt;
   if (!q->scaled) scaleInPlace(q->y, request.multiplier);
+  if (const double f = torquePowerFactor(request.quantity, test.specs().prefs[15]); f != 1)
+    scaleInPlace(q->y, f);
   series.label = q->label + std::string(axisSuffix(request.x, request.metric));
 
   switch (request.x) {

@@ -15,6 +15,13 @@ namespace vnx::reduction {
 std::string_view quantityUnit(int code, bool metric = false);
 // Of a data series of `code` on this test.
 std::string seriesUnit(const OutputTest& test, int code, bool metric = false);
+// Torque and power follow the "Torque/HP Output" preference (0 ft-lb and HP,
+// 1 Nm and kW, 2 Nm and HP, 3 oz-in and HP): the factor that turns the
+// builder's ft-lb or HP into those units; 1 for every other code.
+double torquePowerFactor(int code, long long unitsPreference);
+bool isTorqueCode(int code);
+bool isPowerCode(int code);
+
 // Of a histogram of this kind: seconds or percent.
 std::string_view histogramUnit(GraphKind kind);
 

@@ -5,12 +5,21 @@
 #include "core/common/number_text.h"
 #include "core/common/text_file.h"
 #include "core/shell/item_file.h"
+#include "core/shell/preference_table.h"
 
 namespace vnx::shell {
 namespace {
 
 constexpr int kPrefFirstFile = 20;          // preferences 0-19 in "pref", 20-39 in "pref2"
 constexpr long long kLastDriveLetter = 25;  // Z
+
+// A value that is not one of its list's items is damage (a garbled line, a
+// file of another layout): the preference keeps the value it had.
+void readPreference(ItemReader& r, std::array<long long, 40>& prefs, int number) {
+  long long v = prefs[number];
+  r.integer(v);
+  if (number >= kPreferenceRows || isPreferenceItem(number, v)) prefs[number] = v;
+}
 
 }  // namespace
 
@@ -73,13 +82,14 @@ PreferenceFiles readPrefFile(std::string_view bytes, PreferenceFiles base) {
   PreferenceFiles p = std::move(base);
   ItemReader r(bytes);
   for (auto& t : p.titleLines) r.text(t);
-  for (int i = 0; i < kPrefFirstFile; ++i) r.integer(p.prefs[i]);
+  r.integer(p.prefs[kPrefDriveLetter]);
   // The letter list has 26 items; anything else would name no drive.
   if (p.prefs[kPrefDriveLetter] < 0 || p.prefs[kPrefDriveLetter] > kLastDriveLetter)
     p.prefs[kPrefDriveLetter] = 0;
+  for (int i = kPrefDriveLetter + 1; i < kPrefFirstFile; ++i) readPreference(r, p.prefs, i);
   r.text(p.keptText);
   r.text(p.customerWord);
-  r.integer(p.useUserColours);
+  r.integerIn(p.useUserColours, 0, 1);
   if (r.ended()) return p;
 
   // A table cut short or with damaged entries keeps what can be read and
@@ -96,7 +106,7 @@ PreferenceFiles readPrefFile(std::string_view bytes, PreferenceFiles base) {
 PreferenceFiles readPref2File(std::string_view bytes, PreferenceFiles base) {
   PreferenceFiles p = std::move(base);
   ItemReader r(bytes);
-  for (int i = kPrefFirstFile; i < 40; ++i) r.integer(p.prefs[i]);
+  for (int i = kPrefFirstFile; i < 40; ++i) readPreference(r, p.prefs, i);
   return p;
 }
 

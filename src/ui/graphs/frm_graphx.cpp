@@ -166,11 +166,22 @@ std::vector<CursorCurve> FrmGraphx::cursorCurves() const {
   return out;
 }
 
+std::string FrmGraphx::curveFormat(const GraphCurve& c) const {
+  const shell::PreferenceFiles prefs = state_ ? state_->prefs : shell::PreferenceFiles{};
+  const auto units = prefs.torquePowerUnits();
+  const std::string_view name =
+      c.type >= 0 && c.type < static_cast<int>(graph_.typeNames.size())
+          ? std::string_view(graph_.typeNames[static_cast<std::size_t>(c.type)])
+          : std::string_view();
+  return curveReadoutFormat(c.multiplier != 1 ? std::optional<double>(c.multiplier) : std::nullopt,
+                            graph_.y.format, name, c.series ? c.series->quantity : 0,
+                            prefs.resultsFormat(), units.torque, units.power);
+}
+
 std::vector<QString> FrmGraphx::readouts(int which) const {
   std::vector<QString> out;
   for (const auto& c : graph_.curves) {
-    const auto fmt = readoutFormat(
-        c.multiplier != 1 ? std::optional<double>(c.multiplier) : std::nullopt, graph_.y.format);
+    const auto fmt = curveFormat(c);
     out.push_back(QString::fromStdString(
         readoutText(valueAt(c.cursorCurve(), cursorX_[which & 1]), c.multiplier, fmt)));
   }
@@ -273,8 +284,7 @@ void FrmGraphx::showStatistic(StatKind kind) {
   static const char* kNames[] = {"", "Avg", "Max", "Min"};
   for (const auto& c : graph_.curves) {
     const auto v = statistic(c.cursorCurve(), cursorX_[0], cursorX_[1], kind);
-    const auto fmt = readoutFormat(
-        c.multiplier != 1 ? std::optional<double>(c.multiplier) : std::nullopt, graph_.y.format);
+    const auto fmt = curveFormat(c);
     stats_.push_back(QString::fromStdString(readoutText(v, c.multiplier, fmt)) +
                      QString::fromLatin1(kNames[static_cast<int>(kind)]));
   }

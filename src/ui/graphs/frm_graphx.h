@@ -60,6 +60,8 @@ class FrmGraphx : public QMainWindow {
   bool stepCursor(int which, int direction, bool fast);
   // Readout texts of every curve at a cursor ("@" beyond a curve).
   std::vector<QString> readouts(int which) const;
+  // The picture of a curve's readouts (torque and power: the preferences' decimals).
+  std::string curveFormat(const GraphCurve& c) const;
   void showStatistic(StatKind kind);
   std::vector<QString> statistics() const { return stats_; }
 

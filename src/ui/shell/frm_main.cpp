@@ -36,6 +36,7 @@
 #include "ui/shell/main_screen_page.h"
 #include "ui/shell/main_summary.h"
 #include "ui/shell/qt_prompts.h"
+#include "ui/specs/frm_preferences.h"
 #include "ui/store/library_menu.h"
 #include "ui/text_codec.h"
 
@@ -183,7 +184,18 @@ void frmMain::buildMenus() {
     specs->show();
   });
   topLevelCommand("mnuVehicle", QStringLiteral("&Vehicle"));
-  topLevelCommand("mnuPreferences", QStringLiteral("Preferences"));
+  QAction* preferences = topLevelCommand("mnuPreferences", QStringLiteral("Preferences"));
+  preferences->setEnabled(true);
+  connect(preferences, &QAction::triggered, this, [this] {
+    if (auto* open = findChild<frmPreferences*>()) {
+      open->activateWindow();
+      return;
+    }
+    auto* screen = new frmPreferences(state_, prompts_, this);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    connect(screen, &QDialog::finished, this, &frmMain::Refresh);
+    screen->show();
+  });
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
   help->setObjectName(QStringLiteral("mnuHelp"));
