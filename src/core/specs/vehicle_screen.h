@@ -47,6 +47,15 @@ class VehicleScreen : public SpecScreen {
   virtual bool saveVehicleAs(std::string_view path) = 0;
   // Whether saving is offered (hidden at beginner level).
   virtual bool savingOffered() const = 0;
+  // Before the library save screen writes the vehicle file itself: the rows go
+  // into the SpecTable; false (with the beginner-level message) when saving is
+  // not offered.
+  virtual bool prepareSave() = 0;
+
+  // The screen comes to the front again (after a calculator, a library screen
+  // or help): caption, definitions, displacement and the row rules follow the
+  // SpecTable and VehicleSpecPath; rows edited so far are kept.
+  virtual void activate() = 0;
 
  protected:
   using SpecScreen::SpecScreen;
