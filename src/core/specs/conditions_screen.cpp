@@ -232,7 +232,10 @@ class ConditionsScreen final : public SpecScreen {
     for (int k = 0; k < 4; ++k) spec(kLogBook, 3 + k) = spec(kSet, kTrackLength + k);
     if (!fromNewTest_) {
       checkTypeOfRun();
-      if (state_.testLoaded && !blank(state_.CurrentTestPath))
+      // An example looked at is not copied into My-Tests: only a change is saved there.
+      const bool untouchedExample =
+          state_.TestChanged == 0 && shell::isExampleTest(state_.CurrentTestPath);
+      if (state_.testLoaded && !blank(state_.CurrentTestPath) && !untouchedExample)
         store::SaveSpecFile(state_, store::SaveMode::OwnFile, "", prompts_);
     }
   }

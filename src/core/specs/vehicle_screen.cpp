@@ -7,6 +7,7 @@
 #include "core/common/number_text.h"
 #include "core/common/paths.h"
 #include "core/common/text_file.h"
+#include "core/shell/main_commands.h"
 #include "core/store/library_folders.h"
 #include "core/store/spec_file.h"
 #include "core/store/spec_table.h"
@@ -252,6 +253,8 @@ class VehicleScreenModel final : public VehicleScreen {
       if (state_.testLoaded) state_.TestChanged = 1;
       return;
     }
+    // An example looked at is not copied into My-Tests: only a change is saved there.
+    if (state_.TestChanged == 0 && shell::isExampleTest(state_.CurrentTestPath)) return;
     store::SaveSpecFile(state_, store::SaveMode::OwnFile, "", prompts_);
   }
 
