@@ -34,6 +34,14 @@ using specs::RowKind;
 // Rows beyond this many go into two columns of frames.
 constexpr int kOneColumnRows = 9;
 
+// Whether `window` was opened over `owner`: owned by it at any depth, across
+// windows (QWidget::isAncestorOf stops at a window's edge).
+bool ownedBy(const QWidget* window, const QWidget* owner) {
+  for (const QWidget* w = window; w; w = w->parentWidget())
+    if (w == owner) return true;
+  return false;
+}
+
 bool typed(RowKind kind) {
   return kind == RowKind::Text || kind == RowKind::FreeText;
 }
@@ -45,8 +53,8 @@ calcmenus::CalcTarget targetOfSpecSet(int specSet) {
 }  // namespace
 
 // Boxes of the model (warnings, questions, input boxes) are windows of this
-// screen: it must not close while one is up, and takes the activation back
-// when it goes.
+// screen: it must not close while one is up (it takes the activation back
+// when the box goes, as from any window of its own).
 class frmSpecScreen::GuardedPrompts : public common::Prompts {
  public:
   GuardedPrompts(common::Prompts& inner, frmSpecScreen* window) : inner_(inner), window_(window) {}
@@ -75,13 +83,7 @@ class frmSpecScreen::GuardedPrompts : public common::Prompts {
       if (window) ++window->busy_;
     }
     ~Mark() {
-      if (!window) return;
-      --window->busy_;
-      window->childClosing_ = true;
-      QPointer<frmSpecScreen> w = window;
-      QTimer::singleShot(0, w, [w] {
-        if (w && w->isVisible() && !QApplication::activeModalWidget()) w->activateWindow();
-      });
+      if (window) --window->busy_;
     }
     QPointer<frmSpecScreen> window;
   };
@@ -128,11 +130,22 @@ frmSpecScreen::~frmSpecScreen() {
 }
 
 void frmSpecScreen::childHidden(QWidget* w) {
-  if (!w->isWindow() || !isVisible() || left_ || !(isAncestorOf(w) || w->isModal())) return;
+  // Lists' pop-ups and tips come and go inside a window.
+  const Qt::WindowType type = w->windowType();
+  if ((type != Qt::Window && type != Qt::Dialog) || w == this || !isVisible() || left_) return;
+  if (!ownedBy(w, this) && !w->isModal()) return;
   childClosing_ = true;
   QPointer<frmSpecScreen> self(this);
   QTimer::singleShot(0, this, [self] {
-    if (self && self->isVisible() && !QApplication::activeModalWidget()) self->activateWindow();
+    if (!self || !self->isVisible() || self->left_ || QApplication::activeModalWidget()) return;
+    const QWidget* active = QApplication::activeWindow();
+    if (active && !ownedBy(active, self)) {
+      // The user went from our window straight to another one.
+      self->childClosing_ = false;
+      self->closeIfLeft();
+      return;
+    }
+    if (!active) self->activateWindow();
   });
   QTimer::singleShot(400, this, [self] {
     if (self) self->childClosing_ = false;
@@ -556,7 +569,7 @@ void frmSpecScreen::closeIfLeft() {
   if (left_ || !isVisible() || isActiveWindow() || busy_ > 0 || childClosing_) return;
   QWidget* active = QApplication::activeWindow();
   // Nothing of ours active (another program): not a window of this program.
-  if (!active || active == this || isAncestorOf(active)) return;
+  if (!active || ownedBy(active, this)) return;
   if (QApplication::activeModalWidget() || active->isModal()) return;
   close();
 }
