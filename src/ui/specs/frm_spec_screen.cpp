@@ -16,9 +16,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/shell/help_texts.h"
 #include "ui/calcmenus/frm_calc_data.h"
@@ -119,6 +122,7 @@ frmSpecScreen::frmSpecScreen(shell::AppState& state, common::Prompts& prompts,
   model_ = make(*prompts_);
   build();
   redraw();
+  fitRows();
   // Windows of ours going (a calculator, help, a library screen) hand the
   // activation back here; other windows are the user leaving.
   watcher_ = new ChildWatcher(this);
@@ -186,36 +190,37 @@ void frmSpecScreen::build() {
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   auto* inside = new QWidget(scroll_);
-  auto* columns = new QHBoxLayout(inside);
-  columns->setContentsMargins(0, 0, 0, 0);
+  columnsBox_ = new QHBoxLayout(inside);
+  columnsBox_->setContentsMargins(0, 0, 0, 0);
+  for (int c = 0; c < 2; ++c) {
+    auto* column = new QVBoxLayout;
+    columnsBox_->addLayout(column, 1);
+    columns_.push_back(column);
+  }
 
-  std::vector<std::pair<std::string, std::vector<const specs::SpecRow*>>> frames;
+  std::vector<std::pair<std::string, std::vector<const specs::SpecRow*>>> groups;
   int total = 0;
   for (const specs::SpecRow& row : model_->rows()) {
-    if (frames.empty() || frames.back().first != row.frame) frames.push_back({row.frame, {}});
-    frames.back().second.push_back(&row);
+    if (groups.empty() || groups.back().first != row.frame) groups.push_back({row.frame, {}});
+    groups.back().second.push_back(&row);
     total += row.visible ? 1 : 0;
   }
-  const int columnCount = total > kOneColumnRows ? 2 : 1;
-  for (int c = 0; c < columnCount; ++c) {
-    auto* column = new QVBoxLayout;
-    columns->addLayout(column, 1);
-    columns_.push_back(column);
-    columnRows_.push_back(0);
-  }
-  // The first column takes frames while they fit in half of the rows.
-  std::size_t c = 0;
-  for (const auto& [title, rows] : frames) {
+  twoColumns_ = total > kOneColumnRows;
+  // In two columns the first takes frames while they fit in half of the rows.
+  int firstRows = 0;
+  int column = 0;
+  for (const auto& [title, rows] : groups) {
     int shown = 0;
     for (const specs::SpecRow* r : rows) shown += r->visible ? 1 : 0;
-    if (c + 1 < columns_.size() && columnRows_[c] > 0 && columnRows_[c] + shown > (total + 1) / 2)
-      ++c;
-    columns_[c]->addWidget(buildFrame(title, rows));
-    columnRows_[c] += shown;
+    if (twoColumns_ && column == 0 && firstRows > 0 && firstRows + shown > (total + 1) / 2)
+      column = 1;
+    frames_.push_back({buildFrame(title, rows), column, shown});
+    if (column == 0) firstRows += shown;
   }
-  for (QVBoxLayout* column : columns_) column->addStretch(1);
+  arrangeFrames(twoColumns_ ? 2 : 1);
   scroll_->setWidget(inside);
   layout->addWidget(scroll_, 1);
+  fitRows();
 
   auto* helpFrame = new QGroupBox(QStringLiteral("Help"), this);
   auto* helpLayout = new QVBoxLayout(helpFrame);
@@ -226,7 +231,9 @@ void frmSpecScreen::build() {
   help_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   help_->setMinimumHeight(help_->fontMetrics().lineSpacing() * 3);
   helpLayout->addWidget(help_);
+  helpFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   layout->addWidget(helpFrame);
+  layout->addStretch(0);
 
   // Tab order follows the rows.
   QWidget* previous = nullptr;
@@ -243,7 +250,8 @@ QGroupBox* frmSpecScreen::buildFrame(const std::string& title,
                                      const std::vector<const specs::SpecRow*>& rows) {
   auto* frame = new QGroupBox(fromCp1252(title));
   auto* grid = new QGridLayout(frame);
-  grid->setColumnStretch(0, 1);
+  // Spare width goes beside the values, not between caption and value.
+  grid->setColumnStretch(3, 1);
   int line = 0;
   for (const specs::SpecRow* spec : rows) {
     Row row;
@@ -256,8 +264,11 @@ QGroupBox* frmSpecScreen::buildFrame(const std::string& title,
     if (spec->kind == RowKind::List || spec->kind == RowKind::RememberedList) {
       row.list = new QComboBox(frame);
       row.list->setObjectName(QStringLiteral("cboSpec%1").arg(spec->row));
-      row.list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-      row.list->setMinimumContentsLength(14);
+      // A list shows its items whole; a typed list is as wide as a text box.
+      row.list->setSizeAdjustPolicy(spec->kind == RowKind::List
+                                        ? QComboBox::AdjustToContents
+                                        : QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      row.list->setMinimumContentsLength(12);
       const int field = spec->row;
       if (spec->kind == RowKind::RememberedList) {
         row.list->setEditable(true);
@@ -307,11 +318,61 @@ QGroupBox* frmSpecScreen::buildFrame(const std::string& title,
 
 void frmSpecScreen::addFrame(QWidget* frame) {
   // Into the column with the fewest rows.
-  std::size_t c = 0;
-  for (std::size_t i = 1; i < columns_.size(); ++i)
-    if (columnRows_[i] < columnRows_[c]) c = i;
-  columns_[c]->insertWidget(columns_[c]->count() - 1, frame);
-  columnRows_[c] += 4;
+  int rows[2] = {0, 0};
+  for (const Frame& f : frames_) rows[f.column] += f.rows;
+  frames_.push_back({frame, twoColumns_ && rows[1] < rows[0] ? 1 : 0, 4});
+  arrangeFrames(columnCount_ == 0 ? 1 : columnCount_, true);
+}
+
+void frmSpecScreen::arrangeFrames(int columns, bool force) {
+  if (columns == columnCount_ && !force) return;
+  columnCount_ = columns;
+  for (QVBoxLayout* column : columns_)
+    while (QLayoutItem* item = column->takeAt(0)) delete item;  // the frames stay, owned by the page
+  for (const Frame& f : frames_) columns_[columns == 2 ? f.column : 0]->addWidget(f.widget);
+  for (QVBoxLayout* column : columns_) column->addStretch(1);
+  columnsBox_->setStretch(1, columns == 2 ? 1 : 0);
+  fitRows();
+}
+
+void frmSpecScreen::fitRows() {
+  // Captions of one width, so the values line up from frame to frame; a
+  // caption the screen renames later may widen them.
+  int width = 0;
+  for (const Row& row : rows_) width = std::max(width, row.caption->sizeHint().width());
+  for (const Row& row : rows_)
+    if (row.caption->minimumWidth() < width) row.caption->setMinimumWidth(width);
+  // The rows take no more height than they need: the help box follows them.
+  if (QWidget* inside = scroll_->widget()) {
+    inside->adjustSize();
+    scroll_->setMaximumHeight(inside->sizeHint().height() + 2 * scroll_->frameWidth());
+  }
+}
+
+QSize frmSpecScreen::contentSizeHint() const {
+  // The rows unscrolled, the menu bar and the help box.
+  const QMargins m = layout()->contentsMargins();
+  const int spacing = layout()->spacing();
+  QSize size = scroll_->widget()->sizeHint();
+  size.rwidth() += m.left() + m.right() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  size.rheight() += m.top() + m.bottom() + 2 * spacing + bar_->sizeHint().height() +
+                    help_->parentWidget()->sizeHint().height();
+  return size;
+}
+
+void frmSpecScreen::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (!twoColumns_) return;
+  // Two columns while they fit side by side; one, scrolled down, when the window is narrow.
+  int wanted = 0;
+  for (int c = 0; c < 2; ++c) {
+    int widest = 0;
+    for (const Frame& f : frames_)
+      if (f.column == c) widest = std::max(widest, f.widget->minimumSizeHint().width());
+    wanted += widest;
+  }
+  wanted += columnsBox_->spacing() + 4;
+  arrangeFrames(scroll_->width() >= wanted ? 2 : 1);
 }
 
 QWidget* frmSpecScreen::editorOf(const Row& row) const {
@@ -403,6 +464,7 @@ void frmSpecScreen::redraw() {
   }
   redrawExtra();
   redrawing_ = false;
+  fitRows();
   // A row greyed or hidden under the focus passed it on: the model follows.
   if (Row* r = rowOf(focusWidget()); r && model_->focusRow() != r->field && editorOf(*r) == focusWidget())
     model_->enterRow(r->field);

@@ -22,6 +22,7 @@
 class QAction;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -55,6 +56,9 @@ class frmSpecScreen : public QDialog {
   QLabel* helpBox() const { return help_; }
   QMenuBar* menus() const { return bar_; }
 
+  // The size that shows every row without scrolling.
+  QSize contentSizeHint() const;
+
   // "Back" as the menu does.
   void Back();
   // The row's calculator button.
@@ -67,6 +71,7 @@ class frmSpecScreen : public QDialog {
   // model's closing rules once.
   void done(int result) override;
   void changeEvent(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
   // For the screens built on this one.
@@ -124,8 +129,18 @@ class frmSpecScreen : public QDialog {
   QMenu* file_ = nullptr;
   QAction* printItems_ = nullptr;
   QScrollArea* scroll_ = nullptr;
+  struct Frame {
+    QWidget* widget = nullptr;
+    int column = 0;  // in two columns
+    int rows = 0;
+  };
+  void arrangeFrames(int columns, bool force = false);
+  void fitRows();
+  std::vector<Frame> frames_;
   std::vector<QVBoxLayout*> columns_;
-  std::vector<int> columnRows_;
+  QHBoxLayout* columnsBox_ = nullptr;
+  bool twoColumns_ = false;  // enough rows for two columns when the window is wide
+  int columnCount_ = 0;
   QLabel* help_ = nullptr;
   QObject* watcher_ = nullptr;
   int busy_ = 0;            // model calls and boxes in progress

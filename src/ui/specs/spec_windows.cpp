@@ -20,7 +20,7 @@ Window* show(Window* window, const std::function<void()>& closed) {
   window->setWindowFlag(Qt::Window, true);
   if (closed) QObject::connect(window, &QDialog::finished, window, [closed] { closed(); });
   // As large as the rows want, within the screen.
-  QSize size = window->sizeHint().expandedTo(QSize(640, 480));
+  QSize size = window->contentSizeHint().expandedTo(QSize(640, 480));
   if (const QScreen* screen = window->screen())
     size = size.boundedTo(screen->availableGeometry().size() * 0.95);
   window->resize(size);
