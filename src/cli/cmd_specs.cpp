@@ -13,6 +13,7 @@
 #include "core/common/number_text.h"
 #include "core/specs/conditions_screen.h"
 #include "core/specs/spec_screen.h"
+#include "core/specs/vehicle_screen.h"
 
 namespace vnx::cli {
 
@@ -30,7 +31,8 @@ const std::vector<ScreenEntry>& screens() {
   static const std::vector<ScreenEntry> list = {
       {"conditions",
        [](shell::AppState& s, common::Prompts& p) { return specs::openConditionsScreen(s, p); }},
-      {"vehicle", {}},
+      {"vehicle",
+       [](shell::AppState& s, common::Prompts& p) { return specs::openVehicleScreen(s, p); }},
   };
   return list;
 }

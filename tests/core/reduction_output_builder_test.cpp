@@ -166,23 +166,66 @@ TEST_F(OutputBuilder, SpeedDistanceGearAndLaps) {
   EXPECT_EQ(s->binnedPercent, 100);
 }
 
-TEST_F(OutputBuilder, ZeroSpecsGiveMissingPointsAndOneWarning) {
-  state_.specs[static_cast<std::size_t>(store::specPos(4, 3))] = "0";  // driven tire
+// Specs nobody set yet: one warning, then ratio 4 and radius 12 stand in for
+// just the values that are missing, so the speeds are still drawn.
+TEST_F(OutputBuilder, MissingSpecsWarnOnceAndUseStandIns) {
+  struct Case {
+    const char* finalDrive;
+    const char* front;
+    const char* rear;
+    double drivenMph;    // drive shaft at 1000 RPM
+    double undrivenMph;  // front wheel at 286 RPM
+  };
+  const Case cases[] = {
+      {"3.50", "13", "0", 1000 * mphPerRpm(12, 3.5), 286 * mphPerRpm(13, 1)},
+      {"", "13", "13", 1000 * mphPerRpm(13, 4), 286 * mphPerRpm(13, 1)},
+      {"3.50", "", "13", 1000 * mphPerRpm(13, 3.5), 286 * mphPerRpm(12, 1)},
+      {"0", "-1", "", 1000 * mphPerRpm(12, 4), 286 * mphPerRpm(12, 1)},
+  };
+  const auto vehicle = [&](int field, const char* v) {
+    state_.specs[static_cast<std::size_t>(store::specPos(4, field))] = v;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.finalDrive) + "/" + c.front + "/" + c.rear);
+    vehicle(1, c.finalDrive);
+    vehicle(2, c.front);
+    vehicle(3, c.rear);
+    prompts_.clearRecords();
+    auto test = prepare(write());
+    ASSERT_TRUE(test);
+    const auto build = [&](int code) {
+      OutputRequest req;
+      req.quantity = code;
+      req.run = 1;
+      return BuildSeries(*test, req, prompts_);
+    };
+    auto s = build(quantity::kDrivenSpeed);
+    ASSERT_TRUE(s);
+    EXPECT_NEAR(s->average, c.drivenMph, 1e-9);
+    s = build(quantity::kUndrivenSpeed);
+    ASSERT_TRUE(s);
+    EXPECT_NEAR(s->average, c.undrivenMph, 1e-9);
+    for (int code : {quantity::kAcceleration, 7, quantity::kWheelSpin}) {
+      s = build(code);
+      ASSERT_TRUE(s) << code;
+      EXPECT_NE(s->average, -99) << code;
+    }
+    int warnings = 0;
+    for (const auto& a : prompts_.asked)
+      if (a.text.find("Some critical Vehicle Specs") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1);
+  }
+  // Complete specs: no warning.
+  vehicle(1, "3.50");
+  vehicle(2, "13");
+  vehicle(3, "13");
+  prompts_.clearRecords();
   auto test = prepare(write());
   ASSERT_TRUE(test);
-  for (int code : {quantity::kDrivenSpeed, quantity::kAcceleration, 7, quantity::kWheelSpin}) {
-    OutputRequest req;
-    req.quantity = code;
-    req.run = 1;
-    const auto s = BuildSeries(*test, req, prompts_);
-    ASSERT_TRUE(s) << code;
-    for (double y : s->y) ASSERT_EQ(y, -99) << code;
-    EXPECT_EQ(s->average, -99);
-  }
-  int warnings = 0;
-  for (const auto& a : prompts_.asked)
-    if (a.text.find("Some critical Vehicle Specs") != std::string::npos) ++warnings;
-  EXPECT_EQ(warnings, 1);
+  OutputRequest req;
+  req.quantity = quantity::kDrivenSpeed;
+  ASSERT_TRUE(BuildSeries(*test, req, prompts_));
+  EXPECT_FALSE(prompts_.wasShown("Some critical Vehicle Specs"));
 }
 
 // A recording without a sample rate is refused by the header reader; the

@@ -102,8 +102,7 @@ class RunView {
 
   void warnSpecs() {
     const VehicleSetup& v = t_.vehicle();
-    if (t_.specsWarned || (v.drivenRadius() != 0 && v.undrivenRadius() != 0 && v.finalDrive != 0))
-      return;
+    if (t_.specsWarned || !v.specsMissing) return;
     t_.specsWarned = true;
     prompts_.message(
         kTitle, "Some critical Vehicle Specs may not have been set yet for the file:" +

@@ -1,5 +1,6 @@
 #include "core/reduction/output_roles.h"
 
+#include <cmath>
 #include <string>
 
 #include "core/common/number_text.h"
@@ -100,6 +101,13 @@ VehicleSetup vehicleSetupOf(const store::SpecTable& specs) {
   v.frontRadius = field(4, 2);
   v.rearRadius = field(4, 3);
   v.driveLayout = static_cast<int>(field(4, 4));
+  // Unset specs would blank every speed; the results stay usable (and flagged)
+  // with the stand-ins in place of just the values that are missing.
+  const auto set = [](double value) { return value > 0 && std::isfinite(value); };
+  v.specsMissing = !set(v.finalDrive) || !set(v.frontRadius) || !set(v.rearRadius);
+  if (!set(v.finalDrive)) v.finalDrive = VehicleSetup::kStandInRatio;
+  if (!set(v.frontRadius)) v.frontRadius = VehicleSetup::kStandInRadius;
+  if (!set(v.rearRadius)) v.rearRadius = VehicleSetup::kStandInRadius;
   v.converter = field(4, 9) == 1;
   if (v.driveLayout == 4 && field(4, 18) > 0) v.primaryRatio = field(4, 18);
   for (int g = 1; g <= 6; ++g) {

@@ -46,6 +46,11 @@ struct VehicleSetup {
   double primaryRatio = 1;         // field 18 with layout item 4; 1 when not above 0
   std::vector<double> gearRatios;  // fields 11.. up to the first that is not above 0
   VehicleSpecs power;
+  // A tire radius or the final drive was not set: the builder warns once and
+  // works with the stand-ins below in their place.
+  bool specsMissing = false;
+  static constexpr double kStandInRatio = 4;
+  static constexpr double kStandInRadius = 12;
 
   bool frontWheelDrive() const { return driveLayout == 1; }
   double drivenRadius() const { return frontWheelDrive() ? frontRadius : rearRadius; }

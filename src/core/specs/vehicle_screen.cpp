@@ -135,8 +135,9 @@ class VehicleScreenModel final : public VehicleScreen {
   }
 
   bool newVehicle() override {
-    const auto erase = prompts_.ask("Erase All Specs", "Do you want to erase all these Vehicle specs?",
-                                    common::Buttons::YesNoCancel, common::Icon::Question);
+    const auto erase =
+        prompts_.ask("Erase All Specs", "Do you want to erase all these Vehicle specs?",
+                     common::Buttons::YesNoCancel, common::Icon::Question);
     if (erase != common::Answer::Yes) return false;
     if (state_.vehicleChanged) {
       const auto save = prompts_.ask(
@@ -334,20 +335,19 @@ class VehicleScreenModel final : public VehicleScreen {
             : std::string();
     std::string preview = "Transmission Preview";
     preview += std::string(kLineBreak) + "   Name = " + example->name;
-    preview += std::string(kLineBreak) + "   Clutch/Converter = " +
-               (example->converter() ? "Converter" : "Clutch");
+    preview += std::string(kLineBreak) +
+               "   Clutch/Converter = " + (example->converter() ? "Converter" : "Clutch");
     preview += std::string(kLineBreak) + "   Efficiency = " + efficiencyText;
     for (int g = 1; g <= kGears; ++g) {
       const double ratio = example->ratios[static_cast<std::size_t>(g - 1)];
       if (ratio != 0)
-        preview += std::string(kLineBreak) + "   Gear #" + std::to_string(g) + " = " +
-                   plainNumber(ratio);
+        preview +=
+            std::string(kLineBreak) + "   Gear #" + std::to_string(g) + " = " + plainNumber(ratio);
     }
-    const auto answer =
-        prompts_.ask("Load Example Transmission",
-                     "Do you want these transmission specs loaded?" + std::string(kParagraph) +
-                         preview,
-                     common::Buttons::YesNo, common::Icon::Question);
+    const auto answer = prompts_.ask(
+        "Load Example Transmission",
+        "Do you want these transmission specs loaded?" + std::string(kParagraph) + preview,
+        common::Buttons::YesNo, common::Icon::Question);
     if (answer != common::Answer::Yes) return false;
     setRowItem(kClutch, example->converter() ? 1 : 0);
     setRowItem(kEfficiency, example->efficiency);
@@ -374,25 +374,26 @@ class VehicleScreenModel final : public VehicleScreen {
       if (!zero || gear > type) return true;
       gears = gear - 1;
       title = "Change # Transmission Gears";
-      text = "By setting this Gear Ratio to 0, the program will also zero out all gear ratios "
-             "higher.  The transmission Type will be changed to:" +
-             std::string(kParagraph) + "    " + newTypeName(gears) + std::string(kParagraph) +
-             "Do you want to change this Gear Ratio anyway?";
+      text =
+          "By setting this Gear Ratio to 0, the program will also zero out all gear ratios "
+          "higher.  The transmission Type will be changed to:" +
+          std::string(kParagraph) + "    " + newTypeName(gears) + std::string(kParagraph) +
+          "Do you want to change this Gear Ratio anyway?";
     } else if (const ExampleTransmission* example = exampleOf(type)) {
       const bool same =
           !common::trimBlanks(before).empty() && common::leadingNumber(before) == ratio;
       if (same) return true;
       gears = zero ? gear - 1 : example->gears();
       title = "Example Transmission Will Be Changed";
-      text = "By changing this Gear Ratio, these specs no longer represent the example "
-             "transmission:" +
-             std::string(kParagraph) + "    " + example->name + std::string(kParagraph) +
-             (zero ? "Because this ratio is 0, this gear will be eliminated from the "
-                     "transmission, and the"
-                   : "The") +
-             " name will be changed to: " + std::string(kParagraph) + "    " +
-             newTypeName(gears) + std::string(kParagraph) +
-             "Do you want to change this Gear Ratio anyway?";
+      text =
+          "By changing this Gear Ratio, these specs no longer represent the example "
+          "transmission:" +
+          std::string(kParagraph) + "    " + example->name + std::string(kParagraph) +
+          (zero ? "Because this ratio is 0, this gear will be eliminated from the "
+                  "transmission, and the"
+                : "The") +
+          " name will be changed to: " + std::string(kParagraph) + "    " + newTypeName(gears) +
+          std::string(kParagraph) + "Do you want to change this Gear Ratio anyway?";
     } else {
       return true;
     }
@@ -416,8 +417,8 @@ Aerodynamics aerodynamicsOf(std::string_view itemText) {
     double drag;
   };
   static constexpr Body kBodies[] = {
-      {"Bomber", 23, 0.55},     {"Late Model", 20, 0.4}, {"GoCart", 10, 0.8},
-      {"Winston Cup", 22, 0.38}, {"Formula 1", 17, 0.9}, {"Race Truck", 29, 0.5},
+      {"Bomber", 23, 0.55},      {"Late Model", 20, 0.4}, {"GoCart", 10, 0.8},
+      {"Winston Cup", 22, 0.38}, {"Formula 1", 17, 0.9},  {"Race Truck", 29, 0.5},
   };
   Aerodynamics a;
   for (const Body& b : kBodies) {
@@ -435,7 +436,9 @@ Aerodynamics aerodynamicsOf(std::string_view itemText) {
   return a;
 }
 
-bool ExampleTransmission::converter() const { return name.starts_with("Auto"); }
+bool ExampleTransmission::converter() const {
+  return name.starts_with("Auto");
+}
 
 int ExampleTransmission::gears() const {
   for (int g = static_cast<int>(ratios.size()); g >= 1; --g)
