@@ -9,11 +9,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -175,7 +178,10 @@ class SpecScreensTest : public QObject {
     settle();
     QCOMPARE(prompts_.asked.size(), size_t(1));
     QCOMPARE(state_->TestChanged, 0);
-    w->close();
+    // Esc is Back.
+    QTest::keyClick(w->rowEdit(2), Qt::Key_Escape);
+    settle();
+    QVERIFY(w.isNull());
   }
 
   // A weather entry type chosen in the list converts the weather and renames
@@ -277,6 +283,33 @@ class SpecScreensTest : public QObject {
     w->close();
     QCOMPARE(spec(*state_, 4, 0), std::string());
     QCOMPARE(spec(*state_, 4, 8), std::string("0"));
+  }
+
+  // Open Example Vehicle: the library screen on the example vehicles; the
+  // chosen file fills the rows and names the window.
+  void openExampleVehicle() {
+    QPointer<frmVehicleSpecs> w = vnx::ui::openVehicleSpecs(*state_, prompts_, nullptr, {});
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    bool chosen = false;
+    QTimer::singleShot(100, [&chosen] {
+      auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!open || open->objectName() != QLatin1String("frmOpenTest")) return;
+      auto* list = open->findChild<QListWidget*>(QStringLiteral("lstTests"));
+      const auto found = list->findItems(QStringLiteral("Shifter Kart"), Qt::MatchStartsWith);
+      if (found.isEmpty()) return;
+      list->setCurrentItem(found.front());
+      open->findChild<QPushButton*>(QStringLiteral("cmdOpen"))->click();
+      chosen = true;
+    });
+    prompts_.defaultAnswer = Answer::No;  // not saving the vehicle first
+    w->findChild<QAction*>(QStringLiteral("mnuOpenExampleVehicle"))->trigger();
+    settle();
+    QVERIFY(chosen);
+    QVERIFY(!w.isNull());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Vehicle Specs   [ Shifter Kart.CFG ]"));
+    QCOMPARE(QString::fromStdString(spec(*state_, 4, 0)), w->rowEdit(0)->text());
+    QVERIFY(w->rowEdit(0)->text() != QStringLiteral("2800"));
+    w->close();
   }
 
   // At beginner level the saved vehicle files are not offered; printing waits

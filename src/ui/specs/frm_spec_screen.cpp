@@ -113,7 +113,6 @@ frmSpecScreen::frmSpecScreen(shell::AppState& state, common::Prompts& prompts,
                              const Factory& make, int helpTopic, int specSet, QWidget* parent)
     : QDialog(parent),
       state_(state),
-      outerPrompts_(prompts),
       prompts_(std::make_unique<GuardedPrompts>(prompts, this)),
       helpTopic_(helpTopic),
       specSet_(specSet) {

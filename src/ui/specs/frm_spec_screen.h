@@ -90,7 +90,6 @@ class frmSpecScreen : public QDialog {
   bool call(const std::function<void()>& fn);
 
   shell::AppState& state_;
-  common::Prompts& outerPrompts_;
   // Prompts that mark a box of this screen as one of its own windows.
   std::unique_ptr<common::Prompts> prompts_;
 
