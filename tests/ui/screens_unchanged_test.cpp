@@ -200,7 +200,7 @@ class ScreensUnchangedTest : public QObject {
                QString::fromStdString(test.string()));
     }
     for (const char* screen : {"mnuGraph", "mnuVarnix", "mnuFilLoad", "mnuOpenHistory", "mnuSaveAs",
-                               "mnuTestPorts", "mnuHelpTopics"})
+                               "mnuTestPorts", "mnuHelpTopics", "mnuTrackConds", "mnuVehicle"})
       QVERIFY2(tried.contains(QLatin1String(screen)), screen);
   }
 };

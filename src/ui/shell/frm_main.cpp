@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@
 #include "ui/shell/main_summary.h"
 #include "ui/shell/qt_prompts.h"
 #include "ui/specs/frm_preferences.h"
+#include "ui/specs/spec_windows.h"
 #include "ui/store/library_menu.h"
 #include "ui/text_codec.h"
 
@@ -172,7 +174,8 @@ void frmMain::buildMenus() {
     graphs::openGraphScreen(state_, prompts_, this);
   });
   mnuReport_ = topLevelCommand("mnuReport", QStringLiteral("&Report"));
-  topLevelCommand("mnuTrackConds", QStringLiteral("&Track Conds"));
+  QAction* trackConds = topLevelCommand("mnuTrackConds", QStringLiteral("&Track Conds"));
+  connect(trackConds, &QAction::triggered, this, [this] { openSpecWindow(false); });
   topLevelCommand("mnuLogBook", QStringLiteral("&Log Book"));
   mnuVarnix_ = topLevelCommand("mnuVarnix", QStringLiteral("&Varnix"));
   connect(mnuVarnix_, &QAction::triggered, this, [this] {
@@ -183,7 +186,8 @@ void frmMain::buildMenus() {
     connect(specs, &QDialog::finished, this, &frmMain::Refresh);
     specs->show();
   });
-  topLevelCommand("mnuVehicle", QStringLiteral("&Vehicle"));
+  QAction* vehicle = topLevelCommand("mnuVehicle", QStringLiteral("&Vehicle"));
+  connect(vehicle, &QAction::triggered, this, [this] { openSpecWindow(true); });
   QAction* preferences = topLevelCommand("mnuPreferences", QStringLiteral("Preferences"));
   preferences->setEnabled(true);
   connect(preferences, &QAction::triggered, this, [this] {
@@ -257,15 +261,32 @@ void frmMain::buildCentre() {
   connect(page_, &MainScreenPage::currentTestChanged, this, &frmMain::Refresh);
   connect(page_, &MainScreenPage::summaryClicked, this, &frmMain::onSummaryClicked);
   page_->summary()->setTargetAvailable(shell::SummaryTarget::TestTime, true);
+  page_->summary()->setTargetAvailable(shell::SummaryTarget::TrackConds, true);
   commentBox_ = page_->commentBox();
   commentBox_->installEventFilter(this);
   connect(commentBox_, &QPlainTextEdit::textChanged, this, &frmMain::onCommentsChanged);
   pages_->insertWidget(kTestPage, page_);
 }
 
+void frmMain::openSpecWindow(bool vehicle) {
+  if (!state_.testLoaded) return;
+  commitComments();
+  // The speeds, power and runs on the main screen follow what was changed.
+  const auto closed = [self = QPointer<frmMain>(this)] {
+    if (self) self->Refresh();
+  };
+  if (vehicle)
+    openVehicleSpecs(state_, prompts_, this, closed);
+  else
+    openTrackConds(state_, prompts_, this, closed);
+}
+
 void frmMain::onSummaryClicked(shell::SummaryTarget target) {
-  // The log book and track-conditions screens come later; only the test's
-  // time and date have their menu yet.
+  if (target == shell::SummaryTarget::TrackConds) {
+    openSpecWindow(false);
+    return;
+  }
+  // The log book screen comes later; the test's time and date have their menu.
   if (target != shell::SummaryTarget::TestTime || !state_.testLoaded) return;
   auto context = std::make_shared<calcmenus::CalcMenuContext>();
   context->programFolder = state_.programFolder;
@@ -326,7 +347,8 @@ void frmMain::updateMenus() {
   mnuRedetermineLaps_->setEnabled(state_.testLoaded);
   mnuRedetermineBeacons_->setEnabled(state_.testLoaded);
   mnuVarnix_->setEnabled(state_.testLoaded);
-  if (auto* graph = findChild<QAction*>(QStringLiteral("mnuGraph"))) graph->setEnabled(state_.testLoaded);
+  for (const char* name : {"mnuGraph", "mnuTrackConds", "mnuVehicle"})
+    if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(state_.testLoaded);
   mnuOpenFloppy_->setText(floppyCaption("Open from", state_.driveRoot));
   mnuSaveFloppy_->setText(floppyCaption("Save to", state_.driveRoot));
 }

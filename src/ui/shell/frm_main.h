@@ -64,6 +64,8 @@ class frmMain : public QMainWindow {
   void onDeactivate();
   void onCommentsChanged();
   void onSummaryClicked(shell::SummaryTarget target);
+  // Track/Race Conditions or Vehicle Specs on the current test.
+  void openSpecWindow(bool vehicle);
   void wireHelpMenu();
 
   shell::AppState& state_;
