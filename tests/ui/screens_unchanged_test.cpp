@@ -200,7 +200,8 @@ class ScreensUnchangedTest : public QObject {
                QString::fromStdString(test.string()));
     }
     for (const char* screen : {"mnuGraph", "mnuVarnix", "mnuFilLoad", "mnuOpenHistory", "mnuSaveAs",
-                               "mnuTestPorts", "mnuHelpTopics", "mnuTrackConds", "mnuVehicle"})
+                               "mnuTestPorts", "mnuHelpTopics", "mnuTrackConds", "mnuVehicle",
+                               "mnuPreferences"})
       QVERIFY2(tried.contains(QLatin1String(screen)), screen);
   }
 };
