@@ -1,5 +1,6 @@
 #include "core/channels/logger_spec_fields.h"
 
+#include "core/common/item_reader.h"
 #include "core/common/number_text.h"
 #include "core/common/paths.h"
 #include "core/common/text_file.h"
@@ -10,34 +11,6 @@ namespace {
 
 constexpr int kPrefEngineRpm60000 = 26;
 constexpr int kUmbraxInternalChoice = 3;
-
-// Splits the limit lines into items the way the file was written: "3.001, 0"
-// or one number a line.
-class ItemReader {
- public:
-  explicit ItemReader(common::LineReader& lines) : lines_(lines) {}
-  std::string next() {
-    while (pending_.empty()) {
-      auto line = lines_.next();
-      if (!line) return {};
-      std::string_view rest = *line;
-      for (;;) {
-        const std::size_t comma = rest.find(',');
-        pending_.emplace_back(common::trimBlanks(rest.substr(0, comma)));
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-      }
-    }
-    std::string item = std::move(pending_.front());
-    pending_.erase(pending_.begin());
-    return item;
-  }
-  void dropRestOfLine() { pending_.clear(); }
-
- private:
-  common::LineReader& lines_;
-  std::vector<std::string> pending_;
-};
 
 int choiceOf(const std::string& value) {
   return static_cast<int>(common::parseWholeNumber(value).value_or(-1));
@@ -53,7 +26,7 @@ std::vector<SpecFieldDefinition> readSpecFieldDefinitions(
   auto bytes = common::readFileBytes(*path);
   if (!bytes) return defs;
   common::LineReader lines(std::move(*bytes));
-  ItemReader items(lines);
+  common::ItemReader items(lines);
   for (auto& def : defs) {
     auto caption = lines.next();
     if (!caption) break;
@@ -61,8 +34,8 @@ std::vector<SpecFieldDefinition> readSpecFieldDefinitions(
     auto help = lines.next();
     if (!help) break;
     def.help = std::move(*help);
-    def.upper = items.next();
-    def.lower = items.next();
+    def.upper = items.next().value_or("");
+    def.lower = items.next().value_or("");
     items.dropRestOfLine();
   }
   return defs;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/common/atomic_file.h"
+#include "core/common/item_reader.h"
 #include "core/common/number_text.h"
 #include "core/common/paths.h"
 #include "core/common/text_file.h"
@@ -21,37 +22,6 @@ std::string plainNumber(double value) {
   if (!text.empty() && text.front() == ' ') text.erase(0, 1);
   return text;
 }
-
-// Splits the limit lines into items the way the files are written: "3.001, 0"
-// or one number a line.
-class ItemReader {
- public:
-  explicit ItemReader(common::LineReader& lines) : lines_(lines) {}
-  std::optional<std::string> next() {
-    while (pending_.empty()) {
-      auto line = lines_.next();
-      if (!line) return std::nullopt;
-      std::string_view rest = *line;
-      for (;;) {
-        const std::size_t comma = rest.find(',');
-        std::string_view item = common::trimBlanks(rest.substr(0, comma));
-        if (item.size() >= 2 && item.front() == '"' && item.back() == '"')
-          item = item.substr(1, item.size() - 2);
-        pending_.emplace_back(item);
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-      }
-    }
-    std::string item = std::move(pending_.front());
-    pending_.erase(pending_.begin());
-    return item;
-  }
-  void dropRestOfLine() { pending_.clear(); }
-
- private:
-  common::LineReader& lines_;
-  std::vector<std::string> pending_;
-};
 
 std::string maximumShown(const RowDefinition& d) {
   return d.roundToWhole ? plainNumber(std::floor(d.maximum)) : plainNumber(d.maximum);
@@ -83,7 +53,7 @@ std::filesystem::path definitionFilePath(const std::filesystem::path& programFol
 std::vector<RowDefinition> parseDefinitions(std::string_view bytes, int rows) {
   std::vector<RowDefinition> defs(static_cast<std::size_t>(std::max(rows, 0)));
   common::LineReader lines{std::string(bytes)};
-  ItemReader items(lines);
+  common::ItemReader items(lines);
   for (auto& def : defs) {
     auto caption = lines.next();
     if (!caption) break;
