@@ -186,7 +186,14 @@ class Suspension final : public SuspensionScreen {
     return range && range->highest != range->lowest;
   }
 
+  // Until the weight and all three percentages are entered the corners are
+  // left empty rather than shown as figures that mean nothing.
   void refreshCorners() {
+    for (const int field : {kTotalWeight, kRearPercent, kLeftPercent, kCrossPercent})
+      if (blank(row(field)->text)) {
+        corners_ = {};
+        return;
+      }
     const auto w = cornerWeights(number(kTotalWeight), number(kRearPercent), number(kLeftPercent),
                                  number(kCrossPercent));
     for (std::size_t c = 0; c < 4; ++c) corners_[c] = formatPicture(w[c], "####0");
