@@ -78,8 +78,8 @@ TEST_F(RecordsTest, ValuesAreKeptExactlyAsTyped) {
   open();
   EXPECT_EQ(screen_->row(2)->text, "old");
   EXPECT_EQ(state_.TestChanged, 0);
-  const std::pair<int, const char*> typed[] = {{0, "12.50"}, {1, "soft, then 2 clicks"}, {2, ""},
-                                                {13, " 007 "}};
+  const std::pair<int, const char*> typed[] = {
+      {0, "12.50"}, {1, "soft, then 2 clicks"}, {2, ""}, {13, " 007 "}};
   for (const auto& [row, value] : typed) {
     screen_->enterRow(row);
     EXPECT_TRUE(screen_->leaveRow(row, value));

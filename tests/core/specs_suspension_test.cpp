@@ -162,8 +162,8 @@ TEST_F(SuspensionTest, ClosingHandsRearTirePressuresToTheLogBook) {
 TEST_F(SuspensionTest, WarningsNameTheRowAsTheTableShowsIt) {
   open();
   EXPECT_FALSE(type(17, "6000"));
-  EXPECT_TRUE(prompts_.wasShown(
-      "Right Rear Spring Rate = 6000.  Value must be between 0 and 5000 ."));
+  EXPECT_TRUE(
+      prompts_.wasShown("Right Rear Spring Rate = 6000.  Value must be between 0 and 5000 ."));
   EXPECT_FALSE(type(35, "500"));
   EXPECT_TRUE(prompts_.wasShown("Tire Temp = 500.  Value must be between -40 and 400 ."));
   EXPECT_FALSE(type(30, "101"));

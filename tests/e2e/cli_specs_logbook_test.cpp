@@ -41,8 +41,8 @@ class CliSpecsLogBook : public ::testing::Test {
 
   test::ProgramRun specs(const std::string& screen, const fs::path& cfg,
                          std::vector<std::string> args) {
-    args.insert(args.begin(), {"specs", cfg.string(), "--screen", screen, "--program-folder",
-                               prog_.string()});
+    args.insert(args.begin(),
+                {"specs", cfg.string(), "--screen", screen, "--program-folder", prog_.string()});
     return test::runProgram(VNX_CLI_BIN, args);
   }
 
@@ -109,8 +109,9 @@ TEST_F(CliSpecsLogBook, SuspensionCornerWeightsAndRearPressures) {
 }
 
 TEST_F(CliSpecsLogBook, RecordsTitleRenamedAndValueKept) {
-  const auto run = specs("records", copy_,
-                         {"--title", "3=Rear Sway Bar Link Position 2", "--set", "3=hole 2", "--json"});
+  const auto run =
+      specs("records", copy_,
+            {"--title", "3=Rear Sway Bar Link Position 2", "--set", "3=hole 2", "--json"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(rowJson(run.out, 3).find("\"caption\": \"Rear Sway Bar Link Positi\""),
             std::string::npos)

@@ -32,7 +32,9 @@ enum Field {
   kFirstFreeNote = 12,
 };
 
-bool blank(std::string_view text) { return common::trimBlanks(text).empty(); }
+bool blank(std::string_view text) {
+  return common::trimBlanks(text).empty();
+}
 
 std::string plainNumber(double value) {
   std::string text = common::numberText(value);
@@ -55,7 +57,8 @@ class LogBook final : public LogBookScreen {
     std::vector<std::pair<int, RowKind>> kinds;
     for (const int field : {kTrack, kRunName, kTrackLength, kTrackCondition, kWinner})
       kinds.emplace_back(field, RowKind::RememberedList);
-    for (int field = kFirstFreeNote; field < kRows; ++field) kinds.emplace_back(field, RowKind::FreeText);
+    for (int field = kFirstFreeNote; field < kRows; ++field)
+      kinds.emplace_back(field, RowKind::FreeText);
     kinds.emplace_back(kHiddenRow, RowKind::FreeText);
     loadRows(kSet, kRows, kinds);
     for (int field = 0; field < kRows; ++field) {
@@ -92,11 +95,11 @@ class LogBook final : public LogBookScreen {
 
   bool newLogBook() override {
     const std::string p(common::kParagraph);
-    const auto answer = prompts_.ask(
-        "Erase All Specs",
-        "Do you want to erase all these Log Book entries?" + p +
-            "If you answer Yes, all specs in this menu will be blanked out.  ",
-        common::Buttons::YesNoCancel, common::Icon::Question);
+    const auto answer =
+        prompts_.ask("Erase All Specs",
+                     "Do you want to erase all these Log Book entries?" + p +
+                         "If you answer Yes, all specs in this menu will be blanked out.  ",
+                     common::Buttons::YesNoCancel, common::Icon::Question);
     if (answer != common::Answer::Yes) return false;
     for (int field = 0; field < kErasedFields; ++field) spec(kSet, field).clear();
     fillFromSpecs();
@@ -110,12 +113,18 @@ class LogBook final : public LogBookScreen {
  protected:
   std::string rememberedListName(int field) const override {
     switch (field) {
-      case kTrack: return "tracks";
-      case kRunName: return "runtype";
-      case kTrackLength: return "TrackLen";
-      case kTrackCondition: return "TrackCnd";
-      case kWinner: return "Opponent";
-      default: return {};
+      case kTrack:
+        return "tracks";
+      case kRunName:
+        return "runtype";
+      case kTrackLength:
+        return "TrackLen";
+      case kTrackCondition:
+        return "TrackCnd";
+      case kWinner:
+        return "Opponent";
+      default:
+        return {};
     }
   }
 

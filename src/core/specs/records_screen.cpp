@@ -21,7 +21,9 @@ constexpr std::string_view kHelp =
     "box (originally marked 'User Defined'), you can enter a Title for that particular data type, "
     "which will be now used for this and all past and future records.";
 
-bool blank(std::string_view text) { return common::trimBlanks(text).empty(); }
+bool blank(std::string_view text) {
+  return common::trimBlanks(text).empty();
+}
 
 std::string cutTitle(std::string_view title) {
   return std::string(title.substr(0, std::min(title.size(), kTitleLength)));
@@ -45,7 +47,8 @@ std::vector<std::string> readTitles(const std::filesystem::path& programFolder,
   return previous;
 }
 
-bool writeTitles(const std::filesystem::path& programFolder, const std::vector<std::string>& titles) {
+bool writeTitles(const std::filesystem::path& programFolder,
+                 const std::vector<std::string>& titles) {
   const auto path = titlesFilePath(programFolder);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
@@ -64,7 +67,8 @@ class Records final : public RecordsScreen {
   void open() {
     setCaption(std::string(kCaption));
     std::vector<std::pair<int, RowKind>> kinds;
-    for (int field = 0; field < kUserRecordRows; ++field) kinds.emplace_back(field, RowKind::FreeText);
+    for (int field = 0; field < kUserRecordRows; ++field)
+      kinds.emplace_back(field, RowKind::FreeText);
     loadRows(kSet, kUserRecordRows, kinds);
     titles_ = readTitles(state_.programFolder, {});
     for (int field = 0; field < kUserRecordRows; ++field) {

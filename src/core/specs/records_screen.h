@@ -22,7 +22,8 @@ std::filesystem::path titlesFilePath(const std::filesystem::path& programFolder)
 std::vector<std::string> readTitles(const std::filesystem::path& programFolder,
                                     std::vector<std::string> previous);
 // Replaces the titles file atomically; false (the old file whole) on failure.
-bool writeTitles(const std::filesystem::path& programFolder, const std::vector<std::string>& titles);
+bool writeTitles(const std::filesystem::path& programFolder,
+                 const std::vector<std::string>& titles);
 
 class RecordsScreen : public SpecScreen {
  public:

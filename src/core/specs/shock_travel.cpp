@@ -15,7 +15,8 @@ ShockTravel shockTravelOf(reduction::OutputTest& test, int run) {
     if (row <= 0) continue;
     const auto values = test.converted(row);
     const auto first = static_cast<std::size_t>(std::max<std::int64_t>(span.first, 0));
-    const auto end = std::min(values.size(), first + static_cast<std::size_t>(std::max<std::int64_t>(span.count, 0)));
+    const auto end = std::min(
+        values.size(), first + static_cast<std::size_t>(std::max<std::int64_t>(span.count, 0)));
     std::optional<ShockRange> range;
     for (std::size_t i = first; i < end; ++i) {
       const double v = values[i];

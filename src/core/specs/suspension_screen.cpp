@@ -38,7 +38,9 @@ constexpr double kLeastVehicleWeight = 50;
 constexpr std::array<std::string_view, 4> kCornerNames = {"Right Front", "Left Front", "Right Rear",
                                                           "Left Rear"};
 
-bool blank(std::string_view text) { return common::trimBlanks(text).empty(); }
+bool blank(std::string_view text) {
+  return common::trimBlanks(text).empty();
+}
 
 std::string plainNumber(double value) {
   std::string text = common::numberText(value);
@@ -46,7 +48,9 @@ std::string plainNumber(double value) {
   return text;
 }
 
-std::string trimmed(std::string_view text) { return std::string(common::trimBlanks(text)); }
+std::string trimmed(std::string_view text) {
+  return std::string(common::trimBlanks(text));
+}
 
 }  // namespace
 
@@ -75,10 +79,10 @@ class Suspension final : public SuspensionScreen {
     loadRows(kSet, kRows, {});
     for (int field = 0; field < kRows; ++field) {
       SpecRow* r = mutableRow(field);
-      r->frame = field < kTotalWeight  ? "Shocks, Springs and Tires"
-                 : field <= kLastTemp  ? "Weights and Tire Temps"
-                 : field <= 45         ? "Rear Suspension"
-                                       : "Front Suspension";
+      r->frame = field < kTotalWeight ? "Shocks, Springs and Tires"
+                 : field <= kLastTemp ? "Weights and Tire Temps"
+                 : field <= 45        ? "Rear Suspension"
+                                      : "Front Suspension";
       // The dyno edition's rows.
       if (field >= kFirstHidden) r->visible = false;
     }
@@ -101,7 +105,8 @@ class Suspension final : public SuspensionScreen {
     std::string found;
     for (int c = 0; c < 4; ++c)
       if (moved(travel[static_cast<std::size_t>(c)]))
-        found += (found.empty() ? "" : ", ") + std::string(kCornerNames[static_cast<std::size_t>(c)]);
+        found +=
+            (found.empty() ? "" : ", ") + std::string(kCornerNames[static_cast<std::size_t>(c)]);
     if (found.empty()) {
       prompts_.message("Load Shock Travel", "No shock travel data was found.");
       return false;
@@ -204,11 +209,11 @@ class Suspension final : public SuspensionScreen {
     const std::string vehicle = trimmed(spec(kVehicleSet, 0));
     const std::string here = trimmed(row(kTotalWeight)->text);
     if (vehicle.empty() || common::leadingNumber(vehicle) == common::leadingNumber(here)) return;
-    const auto answer = prompts_.ask(
-        "Replace Vehicle Weight in This Screen ?",
-        "Do you want the Vehicle Weight in the Vehicle Specs of " + vehicle +
-            " to replace the Vehicle Weight in this screen of " + here + "?",
-        common::Buttons::YesNo, common::Icon::Question);
+    const auto answer =
+        prompts_.ask("Replace Vehicle Weight in This Screen ?",
+                     "Do you want the Vehicle Weight in the Vehicle Specs of " + vehicle +
+                         " to replace the Vehicle Weight in this screen of " + here + "?",
+                     common::Buttons::YesNo, common::Icon::Question);
     if (answer == common::Answer::Yes) setFromCalculator(kTotalWeight, vehicle);
   }
 

@@ -58,8 +58,8 @@ FilterKind kindOfPosition(int position) {
 // The log book of this edition keeps its remembered lists and notes as text,
 // not as item numbers or figures.
 FilterKind kindOfField(int set, int row) {
-  if (set == 5 && (row == 0 || row == 2 || row == 3 || row == 7 || row == 8 || row == 9 ||
-                   row == 11))
+  if (set == 5 &&
+      (row == 0 || row == 2 || row == 3 || row == 7 || row == 8 || row == 9 || row == 11))
     return FilterKind::Text;
   return kindOfPosition(specPos(set, row));
 }
