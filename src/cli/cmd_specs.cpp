@@ -12,7 +12,10 @@
 #include "core/common/encoding.h"
 #include "core/common/number_text.h"
 #include "core/specs/conditions_screen.h"
+#include "core/specs/logbook_screen.h"
+#include "core/specs/records_screen.h"
 #include "core/specs/spec_screen.h"
+#include "core/specs/suspension_screen.h"
 #include "core/specs/vehicle_screen.h"
 
 namespace vnx::cli {
@@ -33,6 +36,12 @@ const std::vector<ScreenEntry>& screens() {
        [](shell::AppState& s, common::Prompts& p) { return specs::openConditionsScreen(s, p); }},
       {"vehicle",
        [](shell::AppState& s, common::Prompts& p) { return specs::openVehicleScreen(s, p); }},
+      {"logbook",
+       [](shell::AppState& s, common::Prompts& p) { return specs::openLogBookScreen(s, p); }},
+      {"records",
+       [](shell::AppState& s, common::Prompts& p) { return specs::openRecordsScreen(s, p); }},
+      {"suspension",
+       [](shell::AppState& s, common::Prompts& p) { return specs::openSuspensionScreen(s, p); }},
   };
   return list;
 }
@@ -95,6 +104,7 @@ struct RowSetting {
 // Takes the repeatable options out of the words; the rest go to Args.
 struct Repeated {
   std::vector<std::string> sets;
+  std::vector<std::string> titles;
   std::deque<std::string> answers;
   std::vector<std::string> rest;
   std::string error;
@@ -104,7 +114,7 @@ Repeated takeRepeated(const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
     std::string_view name;
-    for (const std::string_view option : {"--set", "--answer"})
+    for (const std::string_view option : {"--set", "--answer", "--title"})
       if (w == option || w.starts_with(std::string(option) + "=")) name = option;
     if (name.empty()) {
       r.rest.push_back(w);
@@ -121,6 +131,8 @@ Repeated takeRepeated(const std::vector<std::string>& words) {
     }
     if (name == "--set")
       r.sets.push_back(std::move(value));
+    else if (name == "--title")
+      r.titles.push_back(std::move(value));
     else
       r.answers.push_back(std::move(value));
   }
@@ -199,11 +211,13 @@ int runSpecs(const std::vector<std::string>& words) {
   if (args.positional().size() != 1)
     return usage("specs needs one test file (varnix specs --help)");
   const auto screenName = args.value("screen");
-  if (!screenName) return usage("specs needs --screen conditions|vehicle");
+  std::string names;
+  for (const auto& e : screens()) names += (names.empty() ? "" : "|") + std::string(e.name);
+  if (!screenName) return usage("specs needs --screen " + names);
   const ScreenEntry* entry = nullptr;
   for (const auto& e : screens())
     if (e.name == *screenName) entry = &e;
-  if (!entry) return usage("unknown screen '" + *screenName + "' (conditions or vehicle)");
+  if (!entry) return usage("unknown screen '" + *screenName + "' (" + names + ")");
   if (!entry->open) return usage("--screen " + *screenName + " is not available yet in this build");
 
   std::vector<RowSetting> settings;
@@ -215,6 +229,17 @@ int runSpecs(const std::vector<std::string>& words) {
       return usage("--set needs ROW=VALUE with ROW a row number, not '" + s + "'");
     settings.push_back({static_cast<int>(*row), s.substr(eq + 1)});
   }
+  std::vector<RowSetting> titles;
+  for (const auto& t : repeated.titles) {
+    const auto eq = t.find('=');
+    const auto row = eq == std::string::npos ? std::nullopt : common::parseWholeNumber(t.substr(0, eq));
+    if (!row || *row < 0 || *row >= specs::kUserRecordRows)
+      return usage("--title needs ROW=TEXT with ROW a row from 0 to " +
+                   std::to_string(specs::kUserRecordRows - 1) + ", not '" + t + "'");
+    titles.push_back({static_cast<int>(*row), t.substr(eq + 1)});
+  }
+  if (!titles.empty() && *screenName != "records")
+    return usage("--title renames a title of the records screen only");
 
   auto state = openProgramFolder(args, true);
   if (!state) return 1;
@@ -237,10 +262,18 @@ int runSpecs(const std::vector<std::string>& words) {
     refused = applySetting(*screen, s, prompts);
     if (!refused.empty()) break;
   }
+  // A title is renamed as the right click on it does (the answer cut to its length).
+  if (refused.empty())
+    for (const auto& t : titles)
+      if (!static_cast<specs::RecordsScreen&>(*screen).setTitle(t.row, common::utf8ToCp1252(t.value))) {
+        refused = "--title " + std::to_string(t.row) + "= needs a title that is not blank";
+        break;
+      }
   const std::vector<specs::SpecRow> rows = screen->rows();
   const auto shown = screen->shown();
   // Nothing is written without a setting, nor after one was refused.
-  if (!settings.empty() && refused.empty()) screen->close();
+  if ((!settings.empty() || !titles.empty()) && refused.empty() && !screen->close())
+    refused = screen->caption() + " stayed open after its question: nothing was written";
 
   if (json)
     printJson(*screen, rows, shown, prompts.messages);

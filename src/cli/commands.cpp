@@ -202,15 +202,20 @@ const std::vector<Command>& commands() {
        "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runCalc},
       {"specs",
-       "specs TEST.CFG --screen conditions|vehicle [--set ROW=VALUE]... [--answer REPLY]... [--json]",
+       "specs TEST.CFG --screen NAME [--set ROW=VALUE]... [--title ROW=TEXT]... [--answer REPLY]... "
+       "[--json]",
        "a spec screen driven row by row, as Back saves it",
        "Opens the spec screen on the test, types each VALUE into row ROW and leaves the row, in\n"
        "the order given (ROW is the row number, the field number of the screen's SpecSet; for a\n"
        "list row VALUE is the item number, from 0), then closes the screen as Back does, which\n"
        "saves the test. Nothing is written without --set. A refused value prints the screen's\n"
        "warning on stderr, writes nothing and exits 1; a usage error exits 2.\n\n"
-       "  --screen NAME          conditions (Track/Race Conditions) or vehicle (Vehicle Specs)\n"
+       "  --screen NAME          conditions (Track/Race Conditions), vehicle (Vehicle Specs),\n"
+       "                         logbook (Log Book), records (User Defined Records) or\n"
+       "                         suspension (Suspension Details)\n"
        "  --set ROW=VALUE        type VALUE into row ROW (repeatable, applied in order)\n"
+       "  --title ROW=TEXT       records: rename the title of row ROW as its right click does\n"
+       "                         (cut to 25 characters; the titles file is rewritten on closing)\n"
        "  --answer REPLY         the reply to the next question or input box: yes, no, cancel, or\n"
        "                         the text to type (repeatable); a question without a reply takes\n"
        "                         its first button (Ok, Yes), an input box without one is cancelled\n"

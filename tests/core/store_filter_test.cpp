@@ -148,5 +148,37 @@ TEST(FilterFields, FixedEntriesThenTheDefinitionFiles) {
   fs::remove_all(root, ec);
 }
 
+TEST(FilterFields, ShippedLogBookRowsAreOfferedWithTheirKinds) {
+  // The program's own data folder, as a new installation has it.
+  const fs::path seed = fs::path(VNX_TEST_DATA_DIR).parent_path().parent_path() / "data";
+  const auto fields = filterFields(seed);
+  const auto find = [&](int set, int item) {
+    return std::find_if(fields.begin(), fields.end(),
+                        [&](const FilterField& f) { return f.group == set && f.item == item; });
+  };
+  struct Case {
+    int item;
+    const char* caption;
+    FilterKind kind;
+  };
+  // Remembered lists and notes are kept as text in the log book, not as item numbers.
+  for (const Case c : {Case{0, "LogBook-Track / Event", FilterKind::Text},
+                       Case{1, "LogBook-Run #", FilterKind::Number},
+                       Case{3, "LogBook-Track Length, ft", FilterKind::Text},
+                       Case{4, "LogBook-Lap Time, sec", FilterKind::Number},
+                       Case{9, "LogBook-Race Notes", FilterKind::Text},
+                       Case{11, "LogBook-Opponent Name", FilterKind::Text},
+                       Case{14, "LogBook-Opponent Notes", FilterKind::Text}}) {
+    const auto it = find(5, c.item);
+    ASSERT_NE(it, fields.end()) << c.item;
+    EXPECT_EQ(it->caption, c.caption);
+    EXPECT_EQ(it->kind, c.kind) << c.item;
+  }
+  // The hidden row has no caption and is not offered; the track conditions' rows are.
+  EXPECT_EQ(find(5, 10), fields.end());
+  EXPECT_EQ(find(5, 15), fields.end());
+  EXPECT_NE(find(3, 1), fields.end());
+}
+
 }  // namespace
 }  // namespace vnx::store

@@ -314,7 +314,7 @@ bool SpecScreen::applyEdit(int field, std::string_view text, const std::string& 
                           : RowDefinition{};
     RowDefinition shown = def;
     shown.caption = r->caption;  // the caption as the screen shows it now
-    Validation v = validateTyped(text, shown);
+    Validation v = validateRow(field, text, shown);
     if (!v.accepted) {
       prompts_.message("Warning", v.warning, common::Icon::Warning);
       r->text = restore;
@@ -401,8 +401,14 @@ int SpecScreen::nextRow(int field, int step) const {
   return field;
 }
 
-void SpecScreen::close() {
-  if (closed_) return;
+Validation SpecScreen::validateRow(int, std::string_view text,
+                                   const RowDefinition& definition) const {
+  return validateTyped(text, definition);
+}
+
+bool SpecScreen::close() {
+  if (closed_) return true;
+  if (!mayClose()) return false;
   beforeCollect();
   collectIntoSpecs();
   for (const int field : editedRemembered_) {
@@ -416,6 +422,7 @@ void SpecScreen::close() {
   }
   closed_ = true;
   onClose();
+  return true;
 }
 
 }  // namespace vnx::specs

@@ -141,8 +141,9 @@ class SpecScreen {
 
   // Back, Esc or closing the window: the rows go into the SpecTable and the
   // screen's closing rules run (the test saved unless opened from the
-  // new-test screen). Safe to call once only.
-  void close();
+  // new-test screen). False when the screen's closing question kept it open
+  // (nothing was collected); once closed, further calls do nothing.
+  bool close();
   bool closed() const { return closed_; }
 
  protected:
@@ -170,6 +171,12 @@ class SpecScreen {
   // the others are brought up to date here).
   virtual void beforeCollect() {}
   virtual void onClose() = 0;
+  // Asked first on closing; false keeps the screen open.
+  virtual bool mayClose() { return true; }
+  // The check of a typed value against its row's definition (the caption
+  // already the one shown).
+  virtual Validation validateRow(int field, std::string_view text,
+                                 const RowDefinition& definition) const;
   // The remembered list behind a RememberedList row ("TrackLen"); empty for none.
   virtual std::string rememberedListName(int field) const;
   // Whether a typed value in this row is validated against its limits.

@@ -5,6 +5,7 @@
 
 #include "core/channels/logger_spec_fields.h"
 #include "core/common/number_text.h"
+#include "core/common/paths.h"
 #include "core/common/prompts.h"
 #include "core/store/spec_table.h"
 
@@ -52,6 +53,15 @@ FilterKind kindOfPosition(int position) {
     default:
       return FilterKind::Number;
   }
+}
+
+// The log book of this edition keeps its remembered lists and notes as text,
+// not as item numbers or figures.
+FilterKind kindOfField(int set, int row) {
+  if (set == 5 &&
+      (row == 0 || row == 2 || row == 3 || row == 7 || row == 8 || row == 9 || row == 11))
+    return FilterKind::Text;
+  return kindOfPosition(specPos(set, row));
 }
 
 std::string upper(std::string_view text) {
@@ -151,7 +161,11 @@ std::vector<FilterField> filterFields(const std::filesystem::path& programFolder
   };
   for (const int set : {3, 4, 5, 2}) {
     const int size = SpecSetStart(set + 1) - SpecSetStart(set);
-    const std::string file = "help" + std::to_string(set) + (set == 3 ? "dr" : "") + ".txt";
+    // The screens' own definition files ("rr" for the track conditions and
+    // the log book of this edition); the other edition's name when they are missing.
+    std::string file = "help" + std::to_string(set) + (set == 3 || set == 5 ? "rr" : "") + ".txt";
+    if (!common::findIgnoringCase(programFolder, "TEXT/" + file))
+      file = "help" + std::to_string(set) + (set == 3 ? "dr" : "") + ".txt";
     const auto rows = channels::readSpecFieldDefinitions(programFolder, file, size);
     int row = 0;
     for (const auto& definition : rows) {
@@ -159,7 +173,7 @@ std::vector<FilterField> filterFields(const std::filesystem::path& programFolder
       if (row >= size || (set == 4 && row >= 41)) break;
       const std::string caption = adjustedCaption(definition.caption, set, row);
       if (!caption.empty())
-        fields.push_back({caption, set, row, kindOfPosition(specPos(set, row))});
+        fields.push_back({caption, set, row, kindOfField(set, row)});
       ++row;
     }
   }
