@@ -12,6 +12,8 @@
 #include "core/common/encoding.h"
 #include "core/common/number_text.h"
 #include "core/specs/conditions_screen.h"
+#include "core/specs/engine_log_screen.h"
+#include "core/specs/engine_notes_screen.h"
 #include "core/specs/spec_screen.h"
 #include "core/specs/vehicle_screen.h"
 
@@ -33,6 +35,10 @@ const std::vector<ScreenEntry>& screens() {
        [](shell::AppState& s, common::Prompts& p) { return specs::openConditionsScreen(s, p); }},
       {"vehicle",
        [](shell::AppState& s, common::Prompts& p) { return specs::openVehicleScreen(s, p); }},
+      {"engine-log",
+       [](shell::AppState& s, common::Prompts& p) { return specs::openEngineLogScreen(s, p); }},
+      {"engine-notes",
+       [](shell::AppState& s, common::Prompts& p) { return specs::openEngineNotesScreen(s, p); }},
   };
   return list;
 }
@@ -197,11 +203,13 @@ int runSpecs(const std::vector<std::string>& words) {
   if (args.positional().size() != 1)
     return usage("specs needs one test file (varnix specs --help)");
   const auto screenName = args.value("screen");
-  if (!screenName) return usage("specs needs --screen conditions|vehicle");
+  std::string names;
+  for (const auto& e : screens()) names += (names.empty() ? "" : "|") + std::string(e.name);
+  if (!screenName) return usage("specs needs --screen " + names);
   const ScreenEntry* entry = nullptr;
   for (const auto& e : screens())
     if (e.name == *screenName) entry = &e;
-  if (!entry) return usage("unknown screen '" + *screenName + "' (conditions or vehicle)");
+  if (!entry) return usage("unknown screen '" + *screenName + "' (" + names + ")");
   if (!entry->open) return usage("--screen " + *screenName + " is not available yet in this build");
 
   std::vector<RowSetting> settings;

@@ -202,7 +202,7 @@ const std::vector<Command>& commands() {
        "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runCalc},
       {"specs",
-       "specs TEST.CFG --screen conditions|vehicle [--set ROW=VALUE]... [--answer REPLY]... [--json]",
+       "specs TEST.CFG --screen conditions|vehicle|engine-log|engine-notes [--set ROW=VALUE]... [--answer REPLY]... [--json]",
        "a spec screen driven row by row, as Back saves it",
        "Opens the spec screen on the test, types each VALUE into row ROW and leaves the row, in\n"
        "the order given (ROW is the row number, the field number of the screen's SpecSet; for a\n"
