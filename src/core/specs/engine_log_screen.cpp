@@ -360,7 +360,9 @@ std::optional<double> jetDiameterOf(double number) {
     if (!std::isfinite(q)) return std::nullopt;
     if (std::abs(q - 1) < 0.001) return d;
     d *= q;
-    if (!std::isfinite(d) || d == 0) return std::nullopt;
+    // Past the peak the steps run into negative diameters, where the formula
+    // climbs again: no drilled jet lies there.
+    if (!std::isfinite(d) || d <= 0) return std::nullopt;
   }
   return std::nullopt;
 }
