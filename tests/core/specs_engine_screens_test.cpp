@@ -48,9 +48,12 @@ TEST(JetFormula, CarburettorCountsAndColours) {
     const char* text;
     int jets;
   };
-  const Case cases[] = {{"Single 4 Barrel", 4},         {"Dual 4 Barrel", 8},
-                        {"Dual 2 Barrel", 4},           {"Triple 2 Barrel", 6},
-                        {"Electronic Fuel Injection", 0}, {"Barrel Dual Single", 8}};
+  const Case cases[] = {{"Single 4 Barrel", 4},
+                        {"Dual 4 Barrel", 8},
+                        {"Dual 2 Barrel", 4},
+                        {"Triple 2 Barrel", 6},
+                        {"Electronic Fuel Injection", 0},
+                        {"Barrel Dual Single", 8}};
   for (const Case& c : cases) EXPECT_EQ(carburettorsOf(c.text).jets(), c.jets) << c.text;
 
   EXPECT_EQ(jetColour(80, 80), JetColour::Black);

@@ -99,8 +99,7 @@ TEST_F(CliSpecsEngine, LogOpensJetColumnsAndRefusesAJetOutOfRange) {
   const auto before = common::readFileBytes(copy_);
   run = specs(copy_, "engine-log", {"--set", "1=500"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("Jet #1 Pri = 500.  Value must be between 0 and 120 ."),
-            std::string::npos)
+  EXPECT_NE(run.err.find("Jet #1 Pri = 500.  Value must be between 0 and 120 ."), std::string::npos)
       << run.err;
   EXPECT_EQ(common::readFileBytes(copy_), before);
 }

@@ -20,9 +20,9 @@ constexpr int kSet = 8;
 constexpr int kRows = 148;
 constexpr int kErasedFields = 151;
 constexpr int kFuelSystem = 0;
-constexpr int kFirstJet = 1;         // 1..4 first side, 5..8 second side
-constexpr int kFirstValve = 9;       // 9..12
-constexpr int kLastValidated = 16;   // rows checked against their limits
+constexpr int kFirstJet = 1;        // 1..4 first side, 5..8 second side
+constexpr int kFirstValve = 9;      // 9..12
+constexpr int kLastValidated = 16;  // rows checked against their limits
 constexpr int kCompareSequence = 20;
 constexpr int kFirstCompareJet = 21;  // 21..28
 constexpr int kFirstSuggestion = 29;  // 29..36
@@ -39,8 +39,10 @@ constexpr int kMaxDiameterSteps = 200;
 
 constexpr std::string_view kNotAvailable = "n/a";
 
-bool shownRow(int field) { return (field >= 21 && field <= 38) || (field >= 43 && field <= 46) ||
-                                  (field >= 131 && field <= 136); }
+bool shownRow(int field) {
+  return (field >= 21 && field <= 38) || (field >= 43 && field <= 46) ||
+         (field >= 131 && field <= 136);
+}
 
 std::string frameOf(int field) {
   if (field <= 38 || (field >= 43 && field <= 46)) return "Fuel Delivery";
@@ -66,8 +68,8 @@ JetAir airOf(const store::SpecTable& specs, int source) {
 // the last 25 characters of a long one.
 std::string fileLabel(std::string path, const std::filesystem::path& programFolder) {
   if (common::toLowerAscii(path).ends_with(".cfg")) path.resize(path.size() - 4);
-  for (const std::string& prefix : {(programFolder / "vnxdata").string() + "/",
-                                   (programFolder / "vnxdata").string() + "\\"}) {
+  for (const std::string& prefix :
+       {(programFolder / "vnxdata").string() + "/", (programFolder / "vnxdata").string() + "\\"}) {
     if (common::toLowerAscii(path).starts_with(common::toLowerAscii(prefix))) {
       path.erase(0, prefix.size());
       break;
@@ -94,9 +96,10 @@ class EngineLogModel final : public EngineLogScreen {
     // The comparison's density altitudes live in the labels, not as rows.
     for (int field : {kCompareDensityAlt, kCompareDryDensityAlt})
       if (SpecRow* r = mutableRow(field)) r->visible = false;
-    tabs_ = {{"Fuel Metering", {"Fuel Delivery", "Other Fuel Specs"}},
-             {"Mechanical Checks", {"Mechanical Checks"}},
-             {"Other Checks", {"Ignition", "Temperatures and Pressures", "Supercharger/Turbocharger"}}};
+    tabs_ = {
+        {"Fuel Metering", {"Fuel Delivery", "Other Fuel Specs"}},
+        {"Mechanical Checks", {"Mechanical Checks"}},
+        {"Other Checks", {"Ignition", "Temperatures and Pressures", "Supercharger/Turbocharger"}}};
     activate();
   }
 
@@ -236,8 +239,8 @@ class EngineLogModel final : public EngineLogScreen {
     for (int c = 1; c <= kColumns; ++c) {
       const bool visible = jets >= 2 * c;
       for (int base : {kFirstJet, kFirstJet + kColumns, kFirstValve, 13, kFirstCompareJet,
-                       kFirstCompareJet + kColumns, kFirstSuggestion,
-                       kFirstSuggestion + kColumns, kFirstCompareValve})
+                       kFirstCompareJet + kColumns, kFirstSuggestion, kFirstSuggestion + kColumns,
+                       kFirstCompareValve})
         if (SpecRow* r = mutableRow(base + c - 1)) r->visible = visible;
     }
   }
@@ -278,7 +281,8 @@ class EngineLogModel final : public EngineLogScreen {
       double size = 0;
       if (item && *item > 0) size = static_cast<double>(*item + 2) * 0.01;
       if ((c == 2 || c == 4) && std::abs(size - 0.10) < 1e-9) size = 0.09;
-      setRowText(kFirstCompareValve + c - 1, compareRead_ ? common::formatPicture(size, "#.00") : "");
+      setRowText(kFirstCompareValve + c - 1,
+                 compareRead_ ? common::formatPicture(size, "#.00") : "");
     }
     setRowText(kCompareDensityAlt, specAt(cmp, 3, 5));
     setRowText(kCompareDryDensityAlt, specAt(cmp, 3, 6));
@@ -304,8 +308,8 @@ class EngineLogModel final : public EngineLogScreen {
     }
     std::optional<double> ratio = 0;
     if (compareRead_)
-      ratio = jetAirRatio(airOf(state_.specs, 0), airOf(state_.compare.specs,
-                                                          reduction::weather_source::kCompareTest));
+      ratio = jetAirRatio(airOf(state_.specs, 0),
+                          airOf(state_.compare.specs, reduction::weather_source::kCompareTest));
     const int jets = carburettors().jets();
     for (int c = 1; c <= kColumns; ++c) {
       const bool visible = jets >= 2 * c;
@@ -319,8 +323,8 @@ class EngineLogModel final : public EngineLogScreen {
         }
         const double entered = common::leadingNumber(textOf(kFirstJet + k));
         const double compareJet = common::leadingNumber(textOf(kFirstCompareJet + k));
-        const auto jet = ratio ? suggestedJet(*ratio, valve, compareValve, compareJet)
-                               : std::nullopt;
+        const auto jet =
+            ratio ? suggestedJet(*ratio, valve, compareValve, compareJet) : std::nullopt;
         if (!jet) {
           setRowText(kFirstSuggestion + k, std::string(kNotAvailable));
           continue;

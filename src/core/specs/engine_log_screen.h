@@ -43,8 +43,7 @@ struct JetAir {
 std::optional<double> jetAirRatio(const JetAir& now, const JetAir& compare);
 // Whole part of 0.5 + N(sqrt(S)), S = R (0.4 Vc^2 + D(Jc)^2) - 0.4 V^2 (0 when
 // negative); nullopt when the comparison jet is out of the formula's reach.
-std::optional<int> suggestedJet(double ratio, double valve, double compareValve,
-                                double compareJet);
+std::optional<int> suggestedJet(double ratio, double valve, double compareValve, double compareJet);
 
 struct EngineTab {
   std::string caption;

@@ -33,10 +33,12 @@ constexpr double kCcPerCubicInch = 16.39;
 
 // The rows this screen has; the definition file holds them in this order.
 constexpr std::array<int, 7> kAbsentRows = {12, 13, 18, 19, 20, 31, 32};
-bool absent(int field) { return std::ranges::find(kAbsentRows, field) != kAbsentRows.end(); }
+bool absent(int field) {
+  return std::ranges::find(kAbsentRows, field) != kAbsentRows.end();
+}
 
-constexpr std::array<std::string_view, 4> kValveColumns = {"Valve Dia", "Valve Lift",
-                                                           "Duration", "Lobe Center"};
+constexpr std::array<std::string_view, 4> kValveColumns = {"Valve Dia", "Valve Lift", "Duration",
+                                                           "Lobe Center"};
 
 std::string plainNumber(double value) {
   std::string text = common::numberText(value);
@@ -61,7 +63,7 @@ class EngineNotesModel final : public EngineNotesScreen {
       if (!r) continue;
       // Rows this edition does not show keep their stored values untouched.
       r->visible = !absent(field) && field != kCustomer;
-      r->frame = field <= 11 ? "Short Block"
+      r->frame = field <= 11   ? "Short Block"
                  : field <= 30 ? "Cylinder Heads and Cam"
                  : field <= 39 ? "Induction and Systems"
                                : "Engine # and Comments";
@@ -298,8 +300,7 @@ class EngineNotesModel final : public EngineNotesScreen {
         engineVolumes(number(kBore), number(kStroke), number(kCylinders), number(kCompression));
     const std::string_view format = state_.prefs.resultsFormat();
     const auto text = [&](const std::optional<double>& x) {
-      return x ? std::string(common::trimBlanks(common::formatPicture(*x, format)))
-               : std::string();
+      return x ? std::string(common::trimBlanks(common::formatPicture(*x, format))) : std::string();
     };
     cid_ = text(v.cubicInches);
     cc_ = text(v.ccs);
@@ -320,7 +321,8 @@ EngineVolumes engineVolumes(double bore, double stroke, double cylinders, double
     v.ccs = kCcPerCubicInch * cylinder * cylinders;
   }
   // A ratio of 1 has no chamber to speak of (and would divide by zero).
-  if (compression != 0 && compression != 1) v.chamberCcs = kCcPerCubicInch * cylinder / (compression - 1);
+  if (compression != 0 && compression != 1)
+    v.chamberCcs = kCcPerCubicInch * cylinder / (compression - 1);
   return v;
 }
 
