@@ -14,6 +14,8 @@
 #include "core/specs/conditions_screen.h"
 #include "core/specs/logbook_screen.h"
 #include "core/specs/records_screen.h"
+#include "core/specs/engine_log_screen.h"
+#include "core/specs/engine_notes_screen.h"
 #include "core/specs/spec_screen.h"
 #include "core/specs/suspension_screen.h"
 #include "core/specs/vehicle_screen.h"
@@ -42,6 +44,10 @@ const std::vector<ScreenEntry>& screens() {
        [](shell::AppState& s, common::Prompts& p) { return specs::openRecordsScreen(s, p); }},
       {"suspension",
        [](shell::AppState& s, common::Prompts& p) { return specs::openSuspensionScreen(s, p); }},
+      {"engine-log",
+       [](shell::AppState& s, common::Prompts& p) { return specs::openEngineLogScreen(s, p); }},
+      {"engine-notes",
+       [](shell::AppState& s, common::Prompts& p) { return specs::openEngineNotesScreen(s, p); }},
   };
   return list;
 }
