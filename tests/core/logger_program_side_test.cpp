@@ -148,6 +148,22 @@ TEST(ProgramSide, LongMarkerWhenTheLastValueReadsFFFE) {
   EXPECT_EQ(r.recording.rpm[0].samples, std::vector<std::int16_t>(5, 0));
 }
 
+// An RPM too slow for the box's counter streams as FFFFh, which reads like a
+// marker; a recording that stops right after such a value is still laid on
+// the frames' own markers, wherever the value sits in the last frame.
+TEST(ProgramSide, ValueReadingFFFFLastDoesNotShiftTheGrid) {
+  for (const unsigned tail : {6u, 7u, 9u}) {
+    SCOPED_TRACE(tail);
+    std::string s = twoChannelStream(counting(0, 12));
+    std::string last = frame(12, {0xFFFF, 0x1234});
+    s += last.substr(0, tail);
+    const auto r = convertProgramSide(analogInput(s));
+    ASSERT_TRUE(r.converted()) << (r.messages.empty() ? r.error : r.messages[0]);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(r.recording.analog[0].samples.size(), 8u);  // 12 whole frames
+  }
+}
+
 TEST(ProgramSide, GarbledMarkerRepaired) {
   auto s = twoChannelStream(counting(0, 12));
   s[5 * 8] = 0x12;  // frame 5's marker

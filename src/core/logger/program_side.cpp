@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 
 #include "core/common/atomic_file.h"
 #include "core/common/number_text.h"
@@ -32,7 +33,8 @@ bool markerAt(const std::string& s, std::int64_t i) {
 
 // The winning run of markers: the first longest one.
 struct Run {
-  std::int64_t lastMarker = -1;  // 0-based position of its last marker
+  std::int64_t firstMarker = -1;  // 0-based positions of its first and last markers
+  std::int64_t lastMarker = -1;
   std::int64_t count = 0;
 };
 
@@ -43,13 +45,36 @@ Run longestRun(const std::string& s, std::string_view marker) {
     const std::size_t after = pos + marker.size();
     const bool starts =
         current.count == 0 || (after < s.size() && static_cast<std::uint8_t>(s[after]) == 0xFF);
-    if (starts) current = Run{};
+    if (starts) current = Run{static_cast<std::int64_t>(pos), -1, 0};
     current.lastMarker = static_cast<std::int64_t>(pos);
     ++current.count;
     if (current.count > best.count) best = current;
     pos = s.find(marker, pos + 2);
   }
   return best;
+}
+
+// A value that reads FFFFh (an RPM too slow for the box's counter) looks like a
+// marker and counts in the run. When such a value is the run's last occurrence,
+// the grid would be laid off it: the run's last occurrence at the offset within
+// a frame that most of its occurrences share is the true last marker.
+std::int64_t lastGridMarker(const std::string& s, std::string_view marker, const Run& run,
+                            std::int64_t L) {
+  std::vector<std::int64_t> at;
+  for (std::size_t pos = s.find(marker, static_cast<std::size_t>(run.firstMarker));
+       pos != std::string::npos && static_cast<std::int64_t>(pos) <= run.lastMarker;
+       pos = s.find(marker, pos + 2))
+    at.push_back(static_cast<std::int64_t>(pos));
+  std::map<std::int64_t, std::int64_t> shared;
+  for (const std::int64_t p : at) ++shared[p % L];
+  const std::int64_t lastOffset = run.lastMarker % L;
+  std::int64_t offset = lastOffset;
+  for (const auto& [o, n] : shared)
+    if (n > shared[offset]) offset = o;
+  if (offset == lastOffset) return run.lastMarker;
+  for (auto it = at.rbegin(); it != at.rend(); ++it)
+    if (*it % L == offset) return *it;
+  return run.lastMarker;
 }
 
 struct Grid {
@@ -64,11 +89,14 @@ Grid findGrid(const std::string& s, std::int64_t L) {
   static const std::string longMarker("\xFE\xFF\xFF\xFF", 4);
   Run run = longestRun(s, shortMarker);
   std::int64_t frameOffset = 0;
+  std::string_view marker = shortMarker;
   if (run.count <= 2) {
     run = longestRun(s, longMarker);
+    marker = longMarker;
     frameOffset = 2;
     if (run.count <= 2) return {};
   }
+  run.lastMarker = lastGridMarker(s, marker, run, L);
   const std::int64_t p = run.lastMarker + 1 + frameOffset;  // 1-based frame start
   std::int64_t phase = p - L * roundHalfEven(static_cast<double>(p) / static_cast<double>(L));
   if (phase < 1) phase += L;
