@@ -333,6 +333,9 @@ class LogBookTest : public QObject {
     QCOMPARE(prompts_.questions()[0].title, std::string("Replace Vehicle Weight in This Screen ?"));
     QCOMPARE(w->rowEdit(28)->text(), QStringLiteral("2800"));
     QCOMPARE(w->cornerBox(vnx::specs::kRightFront)->text(), QString());
+    // The front suspension's pairs share a caption: the side tells them apart.
+    QVERIFY(w->rowCaption(46)->text().endsWith(QStringLiteral("(Right)")));
+    QVERIFY(w->rowCaption(47)->text().endsWith(QStringLiteral("(Left)")));
 
     typeInto(w->rowEdit(28), QStringLiteral("3000"));
     typeInto(w->rowEdit(29), QStringLiteral("50"));
@@ -418,16 +421,15 @@ class LogBookTest : public QObject {
     settle();
     QCOMPARE(prompts_.questions().size(), size_t(1));
     QCOMPARE(prompts_.questions()[0].title, std::string("Load Shock Travel Data ?"));
+    const auto shownAs = [](double value) {
+      return QString::fromStdString(vnx::common::formatPicture(value, "####.00")).trimmed();
+    };
     bool differsFromWhole = false;
     for (int c = 0; c < 4; ++c) {
       const auto& range = travel[static_cast<std::size_t>(c)];
       if (!range || range->highest == range->lowest) continue;
-      QCOMPARE(rowText(w, 7 * c),
-               QString::fromStdString(std::string(
-                   vnx::common::trimBlanks(vnx::common::formatPicture(range->lowest, "####.00")))));
-      QCOMPARE(rowText(w, 7 * c + 1),
-               QString::fromStdString(std::string(vnx::common::trimBlanks(
-                   vnx::common::formatPicture(range->highest, "####.00")))));
+      QCOMPARE(rowText(w, 7 * c), shownAs(range->lowest));
+      QCOMPARE(rowText(w, 7 * c + 1), shownAs(range->highest));
       const auto& all = whole[static_cast<std::size_t>(c)];
       differsFromWhole |= all && (all->lowest != range->lowest || all->highest != range->highest);
     }

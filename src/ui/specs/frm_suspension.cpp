@@ -20,6 +20,10 @@ namespace {
 
 constexpr int kSuspensionHelp = 550;
 constexpr int kSuspensionSpecSet = 6;
+constexpr int kTotalWeightRow = 28;
+// The front suspension's rows come in pairs, right then left, under one caption.
+constexpr int kFirstFrontPair = 46;
+constexpr int kLastFrontPair = 51;
 
 // The calculator numbers the corners left front, right front, left rear, right rear.
 constexpr std::array<specs::Corner, 4> kCalculatorCorners = {specs::kLeftFront, specs::kRightFront,
@@ -45,7 +49,13 @@ frmSuspension::frmSuspension(shell::AppState& state, common::Prompts& prompts, i
   bar->insertAction(bar->findChild<QAction*>(QStringLiteral("mnuSpecHelp")), loadShocks_);
   connect(loadShocks_, &QAction::triggered, this, &frmSuspension::loadShockTravel);
 
-  // Laid out as the car is seen from above.
+  buildCornerWeights();
+  redraw();
+}
+
+void frmSuspension::buildCornerWeights() {
+  // Under the weight and percentages they come from, laid out as the car is
+  // seen from above.
   auto* frame = new QGroupBox(QStringLiteral("Corner Weights"));
   auto* grid = new QGridLayout(frame);
   const struct {
@@ -71,8 +81,15 @@ frmSuspension::frmSuspension(shell::AppState& state, common::Prompts& prompts, i
     corners_[static_cast<std::size_t>(cell.corner)] = box;
   }
   grid->setColumnStretch(4, 1);
-  addFrame(frame);
-  redraw();
+  // Inside the frame of the weights, below its rows; a frame of its own when
+  // the weights have none.
+  QWidget* weights =
+      rowCaption(kTotalWeightRow) ? rowCaption(kTotalWeightRow)->parentWidget() : nullptr;
+  auto* weightsGrid = weights ? qobject_cast<QGridLayout*>(weights->layout()) : nullptr;
+  if (weightsGrid)
+    weightsGrid->addWidget(frame, weightsGrid->rowCount(), 0, 1, -1);
+  else
+    addFrame(frame);
 }
 
 specs::SuspensionScreen& frmSuspension::suspension() {
@@ -87,6 +104,14 @@ std::string frmSuspension::cornerText(int corner) const {
 }
 
 void frmSuspension::redrawExtra() {
+  for (int field = kFirstFrontPair; field <= kLastFrontPair; ++field) {
+    QLabel* caption = rowCaption(field);
+    const specs::SpecRow* row = model().row(field);
+    if (!caption || !row) continue;
+    const bool right = (field - kFirstFrontPair) % 2 == 0;
+    caption->setText(fromCp1252(row->caption) +
+                     (right ? QStringLiteral(" (Right)") : QStringLiteral(" (Left)")));
+  }
   for (int c = 0; c < 4; ++c) {
     QLineEdit* box = corners_[static_cast<std::size_t>(c)];
     if (!box) continue;

@@ -33,6 +33,7 @@ class frmSuspension : public frmSpecScreen {
   std::string readOther(calcmenus::CalcTarget target, int field) override;
 
  private:
+  void buildCornerWeights();
   std::string cornerText(int corner) const;
 
   int currentRun_ = 1;

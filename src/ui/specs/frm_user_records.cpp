@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "ui/text_codec.h"
+
 namespace vnx::ui {
 
 namespace {
@@ -32,6 +34,12 @@ frmUserRecords::frmUserRecords(shell::AppState& state, common::Prompts& prompts,
   connect(rename, &QAction::triggered, this, [this] {
     if (model().focusRow() >= 0) renameTitle(model().focusRow());
   });
+  // Records are words as often as numbers: the boxes take a sentence.
+  for (int row = 0; row < specs::kUserRecordRows; ++row)
+    if (QWidget* editor = rowEditor(row))
+      editor->setMinimumWidth(editor->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 32);
+  // Every row has the same help, which tells how titles are renamed: shown from the start.
+  if (const specs::SpecRow* first = model().row(0)) helpBox()->setText(fromCp1252(first->help));
 }
 
 specs::RecordsScreen& frmUserRecords::records() {
