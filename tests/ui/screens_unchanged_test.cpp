@@ -201,7 +201,7 @@ class ScreensUnchangedTest : public QObject {
     }
     for (const char* screen : {"mnuGraph", "mnuVarnix", "mnuFilLoad", "mnuOpenHistory", "mnuSaveAs",
                                "mnuTestPorts", "mnuHelpTopics", "mnuTrackConds", "mnuVehicle",
-                               "mnuPreferences"})
+                               "mnuPreferences", "mnuLogBook"})
       QVERIFY2(tried.contains(QLatin1String(screen)), screen);
   }
 };

@@ -175,8 +175,10 @@ void frmMain::buildMenus() {
   });
   mnuReport_ = topLevelCommand("mnuReport", QStringLiteral("&Report"));
   QAction* trackConds = topLevelCommand("mnuTrackConds", QStringLiteral("&Track Conds"));
-  connect(trackConds, &QAction::triggered, this, [this] { openSpecWindow(false); });
-  topLevelCommand("mnuLogBook", QStringLiteral("&Log Book"));
+  connect(trackConds, &QAction::triggered, this,
+          [this] { openSpecWindow(SpecWindow::TrackConds); });
+  QAction* logBook = topLevelCommand("mnuLogBook", QStringLiteral("&Log Book"));
+  connect(logBook, &QAction::triggered, this, [this] { openSpecWindow(SpecWindow::LogBook); });
   mnuVarnix_ = topLevelCommand("mnuVarnix", QStringLiteral("&Varnix"));
   connect(mnuVarnix_, &QAction::triggered, this, [this] {
     // Modal: the test must not change under the specs being edited.
@@ -187,7 +189,7 @@ void frmMain::buildMenus() {
     specs->show();
   });
   QAction* vehicle = topLevelCommand("mnuVehicle", QStringLiteral("&Vehicle"));
-  connect(vehicle, &QAction::triggered, this, [this] { openSpecWindow(true); });
+  connect(vehicle, &QAction::triggered, this, [this] { openSpecWindow(SpecWindow::Vehicle); });
   QAction* preferences = topLevelCommand("mnuPreferences", QStringLiteral("Preferences"));
   preferences->setEnabled(true);
   connect(preferences, &QAction::triggered, this, [this] {
@@ -262,31 +264,44 @@ void frmMain::buildCentre() {
   connect(page_, &MainScreenPage::summaryClicked, this, &frmMain::onSummaryClicked);
   page_->summary()->setTargetAvailable(shell::SummaryTarget::TestTime, true);
   page_->summary()->setTargetAvailable(shell::SummaryTarget::TrackConds, true);
+  page_->summary()->setTargetAvailable(shell::SummaryTarget::LogBook, true);
   commentBox_ = page_->commentBox();
   commentBox_->installEventFilter(this);
   connect(commentBox_, &QPlainTextEdit::textChanged, this, &frmMain::onCommentsChanged);
   pages_->insertWidget(kTestPage, page_);
 }
 
-void frmMain::openSpecWindow(bool vehicle) {
+void frmMain::openSpecWindow(SpecWindow which) {
   if (!state_.testLoaded) return;
   commitComments();
-  // The speeds, power and runs on the main screen follow what was changed.
+  // The speeds, power, runs and summary on the main screen follow what was changed.
   const auto closed = [self = QPointer<frmMain>(this)] {
     if (self) self->Refresh();
   };
-  if (vehicle)
-    openVehicleSpecs(state_, prompts_, this, closed);
-  else
-    openTrackConds(state_, prompts_, this, closed);
+  switch (which) {
+    case SpecWindow::Vehicle:
+      openVehicleSpecs(state_, prompts_, this, closed);
+      break;
+    case SpecWindow::TrackConds:
+      openTrackConds(state_, prompts_, this, closed);
+      break;
+    case SpecWindow::LogBook:
+      // Load Shock Travel reads the run selected on the lap tabs.
+      openLogBook(state_, prompts_, this, closed, page_->tabs().selected + 1);
+      break;
+  }
 }
 
 void frmMain::onSummaryClicked(shell::SummaryTarget target) {
   if (target == shell::SummaryTarget::TrackConds) {
-    openSpecWindow(false);
+    openSpecWindow(SpecWindow::TrackConds);
     return;
   }
-  // The log book screen comes later; the test's time and date have their menu.
+  if (target == shell::SummaryTarget::LogBook) {
+    openSpecWindow(SpecWindow::LogBook);
+    return;
+  }
+  // The test's time and date have their menu.
   if (target != shell::SummaryTarget::TestTime || !state_.testLoaded) return;
   auto context = std::make_shared<calcmenus::CalcMenuContext>();
   context->programFolder = state_.programFolder;
@@ -347,7 +362,7 @@ void frmMain::updateMenus() {
   mnuRedetermineLaps_->setEnabled(state_.testLoaded);
   mnuRedetermineBeacons_->setEnabled(state_.testLoaded);
   mnuVarnix_->setEnabled(state_.testLoaded);
-  for (const char* name : {"mnuGraph", "mnuTrackConds", "mnuVehicle"})
+  for (const char* name : {"mnuGraph", "mnuTrackConds", "mnuLogBook", "mnuVehicle"})
     if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(state_.testLoaded);
   mnuOpenFloppy_->setText(floppyCaption("Open from", state_.driveRoot));
   mnuSaveFloppy_->setText(floppyCaption("Save to", state_.driveRoot));

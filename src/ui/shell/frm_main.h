@@ -65,7 +65,8 @@ class frmMain : public QMainWindow {
   void onCommentsChanged();
   void onSummaryClicked(shell::SummaryTarget target);
   // Track/Race Conditions or Vehicle Specs on the current test.
-  void openSpecWindow(bool vehicle);
+  enum class SpecWindow { TrackConds, Vehicle, LogBook };
+  void openSpecWindow(SpecWindow which);
   void wireHelpMenu();
 
   shell::AppState& state_;

@@ -50,7 +50,14 @@ bool typed(RowKind kind) {
 }
 
 calcmenus::CalcTarget targetOfSpecSet(int specSet) {
-  return specSet == 4 ? calcmenus::CalcTarget::VehicleSpec : calcmenus::CalcTarget::TestCondition;
+  switch (specSet) {
+    case 4:
+      return calcmenus::CalcTarget::VehicleSpec;
+    case 6:
+      return calcmenus::CalcTarget::SuspensionSpec;
+    default:
+      return calcmenus::CalcTarget::TestCondition;
+  }
 }
 
 }  // namespace
@@ -137,6 +144,10 @@ void frmSpecScreen::childHidden(QWidget* w) {
   const Qt::WindowType type = w->windowType();
   if ((type != Qt::Window && type != Qt::Dialog) || w == this || !isVisible() || left_) return;
   if (!ownedBy(w, this) && !w->isModal()) return;
+  // A screen opened over this one (from the log book) takes the activation
+  // back from its own windows; taking it here would close that screen.
+  for (const frmSpecScreen* over : findChildren<frmSpecScreen*>())
+    if (over != w && over->isVisible()) return;
   childClosing_ = true;
   QPointer<frmSpecScreen> self(this);
   QTimer::singleShot(0, this, [self] {
@@ -649,14 +660,21 @@ void frmSpecScreen::changeEvent(QEvent* e) {
   });
 }
 
-void frmSpecScreen::leaveScreen() {
-  if (left_) return;
+bool frmSpecScreen::leaveScreen() {
+  if (left_) return true;
   left_ = true;
   // The row being typed in counts as left.
   if (Row* current = rowFor(model_->focusRow())) leave(*current);
+  QPointer<frmSpecScreen> self(this);
   ++busy_;
-  model_->close();
+  const bool closed = model_->close();
+  if (!self) return false;
   --busy_;
+  if (closed) return true;
+  // A closing question kept the screen open: it shows what the answer put back.
+  left_ = false;
+  redraw();
+  return false;
 }
 
 void frmSpecScreen::Back() {
@@ -665,8 +683,8 @@ void frmSpecScreen::Back() {
 
 void frmSpecScreen::done(int result) {
   QPointer<frmSpecScreen> self(this);
-  leaveScreen();
-  if (self) QDialog::done(result);
+  if (!leaveScreen() || !self) return;
+  QDialog::done(result);
 }
 
 }  // namespace vnx::ui

@@ -68,7 +68,7 @@ class frmSpecScreen : public QDialog {
 
  protected:
   // Every way out (Back, Esc, the close box, losing the activation) runs the
-  // model's closing rules once.
+  // model's closing rules once; the window stays when they keep it open.
   void done(int result) override;
   void changeEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -118,7 +118,8 @@ class frmSpecScreen : public QDialog {
   void focusRow(int field);
   void closeIfLeft();
   void childHidden(QWidget* window);
-  void leaveScreen();
+  // Runs the model's closing rules; false when they kept the screen open.
+  bool leaveScreen();
 
   std::unique_ptr<specs::SpecScreen> model_;
   int helpTopic_ = 0;

@@ -3,8 +3,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "core/shell/main_screen.h"
 #include "core/specs/conditions_screen.h"
+#include "ui/specs/frm_log_book.h"
 #include "ui/specs/frm_spec_screen.h"
+#include "ui/specs/frm_suspension.h"
+#include "ui/specs/frm_user_records.h"
 #include "ui/specs/frm_vehicle_specs.h"
 
 namespace vnx::ui {
@@ -13,9 +17,17 @@ namespace {
 
 constexpr int kConditionsSpecSet = 3;
 constexpr int kSpecScreenHelp = 570;
+constexpr int kLogBookInfoPage = 7;
 
 template <class Window>
 Window* show(Window* window, const std::function<void()>& closed) {
+  showSpecWindow(window, closed);
+  return window;
+}
+
+}  // namespace
+
+void showSpecWindow(frmSpecScreen* window, const std::function<void()>& closed) {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowFlag(Qt::Window, true);
   if (closed) QObject::connect(window, &QDialog::finished, window, [closed] { closed(); });
@@ -26,10 +38,7 @@ Window* show(Window* window, const std::function<void()>& closed) {
   window->resize(size);
   window->show();
   window->activateWindow();
-  return window;
 }
-
-}  // namespace
 
 frmSpecScreen* openTrackConds(shell::AppState& state, common::Prompts& prompts, QWidget* opener,
                               const std::function<void()>& closed) {
@@ -41,9 +50,26 @@ frmSpecScreen* openTrackConds(shell::AppState& state, common::Prompts& prompts, 
   return show(window, closed);
 }
 
-frmVehicleSpecs* openVehicleSpecs(shell::AppState& state, common::Prompts& prompts,
-                                  QWidget* opener, const std::function<void()>& closed) {
+frmVehicleSpecs* openVehicleSpecs(shell::AppState& state, common::Prompts& prompts, QWidget* opener,
+                                  const std::function<void()>& closed) {
   return show(new frmVehicleSpecs(state, prompts, opener), closed);
+}
+
+frmLogBook* openLogBook(shell::AppState& state, common::Prompts& prompts, QWidget* opener,
+                        const std::function<void()>& closed, int currentRun) {
+  auto* window = show(new frmLogBook(state, prompts, currentRun, opener), closed);
+  shell::ShowInfoPage(state, prompts, kLogBookInfoPage);
+  return window;
+}
+
+frmSuspension* openSuspension(shell::AppState& state, common::Prompts& prompts, QWidget* opener,
+                              const std::function<void()>& closed, int currentRun) {
+  return show(new frmSuspension(state, prompts, currentRun, opener), closed);
+}
+
+frmUserRecords* openUserRecords(shell::AppState& state, common::Prompts& prompts, QWidget* opener,
+                                const std::function<void()>& closed) {
+  return show(new frmUserRecords(state, prompts, opener), closed);
 }
 
 }  // namespace vnx::ui
