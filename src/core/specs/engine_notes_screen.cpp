@@ -26,6 +26,8 @@ constexpr int kFuelSystem = 33;
 constexpr int kFuelDescription = 34;
 constexpr int kCustomer = 40;
 constexpr int kEngineNumber = 41;
+constexpr int kEngineNumberMenu = 18;
+constexpr int kFirstLogCopy = 15;  // 15..17 come from the engine log book
 constexpr int kEngineLogSet = 8;
 constexpr int kEngineLogErased = 151;
 constexpr int kEngineLogKept = 20;  // the comparison run stays chosen
@@ -68,6 +70,9 @@ class EngineNotesModel final : public EngineNotesScreen {
                  : field <= 39 ? "Induction and Systems"
                                : "Engine # and Comments";
     }
+    for (int field = kFirstLogCopy; field < kFirstLogCopy + 3; ++field)
+      mutableRow(field)->calculator = kOpensEngineLog;
+    mutableRow(kEngineNumber)->calculator = kEngineNumberMenu;
     activate();
   }
 

@@ -21,6 +21,11 @@ struct EngineVolumes {
 };
 EngineVolumes engineVolumes(double bore, double stroke, double cylinders, double compression);
 
+// The calculator buttons of this screen open the engine log book, not a
+// calculation menu: the rows the log book fills (cam timing, valve lash,
+// lifters) carry this mark. The engine number's button is the picker, menu 18.
+inline constexpr int kOpensEngineLog = -1;
+
 class EngineNotesScreen : public SpecScreen {
  public:
   // The engine number shown in the comment box's frame.

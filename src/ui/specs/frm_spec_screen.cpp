@@ -334,7 +334,25 @@ void frmSpecScreen::addFrame(QWidget* frame) {
   arrangeFrames(columnCount_ == 0 ? 1 : columnCount_, true);
 }
 
+std::vector<QWidget*> frmSpecScreen::takeFrames(QWidget* body) {
+  std::vector<QWidget*> frames;
+  for (QVBoxLayout* column : columns_)
+    while (QLayoutItem* item = column->takeAt(0)) delete item;
+  for (const Frame& f : frames_) frames.push_back(f.widget);
+  for (const Row& row : rows_) row.caption->setMinimumWidth(0);
+  body_ = body;
+  auto* box = static_cast<QVBoxLayout*>(layout());
+  box->insertWidget(box->indexOf(scroll_), body, 1);
+  scroll_->hide();
+  return frames;
+}
+
+void frmSpecScreen::showRow(int field) {
+  if (QWidget* editor = rowEditor(field)) scroll_->ensureWidgetVisible(editor);
+}
+
 void frmSpecScreen::arrangeFrames(int columns, bool force) {
+  if (body_) return;
   if (columns == columnCount_ && !force) return;
   columnCount_ = columns;
   for (QVBoxLayout* column : columns_)
@@ -346,6 +364,7 @@ void frmSpecScreen::arrangeFrames(int columns, bool force) {
 }
 
 void frmSpecScreen::fitRows() {
+  if (body_) return;
   // Captions of one width, so the values line up from frame to frame; a
   // caption the screen renames later may widen them.
   int width = 0;
@@ -363,7 +382,7 @@ QSize frmSpecScreen::contentSizeHint() const {
   // The rows unscrolled, the menu bar and the help box.
   const QMargins m = layout()->contentsMargins();
   const int spacing = layout()->spacing();
-  QSize size = scroll_->widget()->sizeHint();
+  QSize size = body_ ? body_->sizeHint() : scroll_->widget()->sizeHint();
   size.rwidth() += m.left() + m.right() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   size.rheight() += m.top() + m.bottom() + 2 * spacing + bar_->sizeHint().height() +
                     help_->parentWidget()->sizeHint().height();
@@ -372,7 +391,7 @@ QSize frmSpecScreen::contentSizeHint() const {
 
 void frmSpecScreen::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
-  if (!twoColumns_) return;
+  if (!twoColumns_ || body_) return;
   // Two columns while they fit side by side; one, scrolled down, when the window is narrow.
   int wanted = 0;
   for (int c = 0; c < 2; ++c) {
@@ -446,6 +465,7 @@ void frmSpecScreen::redraw() {
     if (row.calculator) {
       // Only menus the program has; the others stay greyed.
       const bool known =
+          hasOwnCalculator(row.field) ||
           calcmenus::calcMenuTypeInfo(static_cast<calcmenus::CalcMenuType>(spec->calculator))
               .has_value();
       row.calculator->setVisible(spec->visible);
@@ -508,7 +528,7 @@ void frmSpecScreen::enter(Row& row) {
       if (e && e->hasFocus()) e->selectAll();
     });
   }
-  scroll_->ensureWidgetVisible(editorOf(row));
+  showRow(row.field);
 }
 
 bool frmSpecScreen::leave(Row& row) {
@@ -531,6 +551,7 @@ bool frmSpecScreen::leave(Row& row) {
 }
 
 void frmSpecScreen::focusRow(int field) {
+  showRow(field);
   if (QWidget* editor = rowEditor(field)) editor->setFocus(Qt::TabFocusReason);
 }
 
@@ -545,9 +566,11 @@ void frmSpecScreen::openCalculator(int field) {
   const specs::SpecRow* spec = model_->row(field);
   if (!spec || !spec->enabled || !spec->calculatorEnabled || spec->calculator == 0) return;
   const auto type = static_cast<calcmenus::CalcMenuType>(spec->calculator);
-  if (!calcmenus::calcMenuTypeInfo(type)) return;
+  if (!hasOwnCalculator(field) && !calcmenus::calcMenuTypeInfo(type)) return;
   // The row being typed in counts as left, so the menu starts from its value.
   if (Row* current = rowFor(model_->focusRow()); current && !leave(*current)) return;
+  QPointer<frmSpecScreen> self(this);
+  if (ownCalculator(field) || !self || !calcmenus::calcMenuTypeInfo(type)) return;
   auto context = std::make_shared<calcmenus::CalcMenuContext>();
   context->programFolder = state_.programFolder;
   context->now = localNow();

@@ -88,6 +88,17 @@ class frmSpecScreen : public QDialog {
   // Runs a model call that may show boxes: the window stays while they are up,
   // and is redrawn after. False when the window went away meanwhile.
   bool call(const std::function<void()>& fn);
+  // For a screen that lays out its frames itself (pages of tabs, grids):
+  // the frames leave the columns, `body` takes their place above the help
+  // box, and the row captions are no longer widened to one width.
+  std::vector<QWidget*> takeFrames(QWidget* body);
+  // Brings a row into view before it gets the focus (its tab, its scrolling).
+  virtual void showRow(int field);
+  // A calculator button the screen handles itself (a question first, or a
+  // screen instead of a menu): true when nothing more is to be opened.
+  virtual bool ownCalculator(int /*field*/) { return false; }
+  // Whether a row's button works without a calculation menu of its own.
+  virtual bool hasOwnCalculator(int /*field*/) const { return false; }
 
   shell::AppState& state_;
   // Prompts that mark a box of this screen as one of its own windows.
@@ -139,6 +150,7 @@ class frmSpecScreen : public QDialog {
   std::vector<Frame> frames_;
   std::vector<QVBoxLayout*> columns_;
   QHBoxLayout* columnsBox_ = nullptr;
+  QWidget* body_ = nullptr;  // the screen's own layout of the frames, if any
   bool twoColumns_ = false;  // enough rows for two columns when the window is wide
   int columnCount_ = 0;
   QLabel* help_ = nullptr;
