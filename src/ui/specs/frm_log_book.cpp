@@ -6,6 +6,9 @@
 
 #include <map>
 
+#include "ui/specs/engine_windows.h"
+#include "ui/specs/frm_engine_log.h"
+#include "ui/specs/frm_engine_notes.h"
 #include "ui/specs/frm_suspension.h"
 #include "ui/specs/frm_user_records.h"
 #include "ui/specs/spec_windows.h"
@@ -85,9 +88,6 @@ void frmLogBook::buildMenus() {
     item->setObjectName(QString::fromLatin1(actionName(link.target)));
     const LogBookTarget target = link.target;
     connect(item, &QAction::triggered, this, [this, target] { openLink(target); });
-    // The engine log book and general engine notes windows are wired in separately.
-    if (target == LogBookTarget::EngineDetails || target == LogBookTarget::GeneralDescriptions)
-      item->setEnabled(false);
   }
 }
 
@@ -114,8 +114,12 @@ frmSpecScreen* frmLogBook::openLink(LogBookTarget target) {
     case LogBookTarget::UserDefined:
       linked_ = openUserRecords(state_, *prompts_, this, closed);
       break;
-    default:
-      return nullptr;
+    case LogBookTarget::EngineDetails:
+      linked_ = openEngineLog(state_, *prompts_, this, closed);
+      break;
+    case LogBookTarget::GeneralDescriptions:
+      linked_ = openEngineNotes(state_, *prompts_, this, closed);
+      break;
   }
   return linked_;
 }
