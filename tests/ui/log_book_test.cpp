@@ -194,7 +194,7 @@ class LogBookTest : public QObject {
     QVERIFY(engine);
     QStringList engineItems;
     for (QAction* a : engine->actions()) {
-      engineItems << a->text();
+      engineItems << a->text().remove(QLatin1Char('&'));
       QVERIFY(!a->isEnabled());
     }
     QCOMPARE(engineItems, (QStringList{"Engine Details", "General Descriptions"}));

@@ -71,7 +71,8 @@ void frmLogBook::buildMenus() {
   for (const auto& link : links) ++perMenu[link.menu];
   std::map<std::string, QMenu*> built;
   for (const auto& link : links) {
-    const QString caption = fromCp1252(link.caption);
+    // The first letter is the menu's key (Alt+E, Alt+S, Alt+U).
+    const QString caption = QLatin1Char('&') + fromCp1252(link.caption);
     QAction* item = nullptr;
     if (perMenu[link.menu] == 1 && link.caption == link.menu) {
       item = new QAction(caption, bar);
@@ -79,7 +80,7 @@ void frmLogBook::buildMenus() {
     } else {
       QMenu*& menu = built[link.menu];
       if (!menu) {
-        menu = new QMenu(fromCp1252(link.menu), bar);
+        menu = new QMenu(QLatin1Char('&') + fromCp1252(link.menu), bar);
         menu->setObjectName(QStringLiteral("mnu") + fromCp1252(link.menu).remove(QLatin1Char(' ')));
         bar->insertMenu(help, menu);
       }
