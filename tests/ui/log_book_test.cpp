@@ -33,6 +33,8 @@
 #include "ui/shell/frm_main.h"
 #include "ui/shell/main_screen_page.h"
 #include "ui/shell/main_summary.h"
+#include "ui/specs/frm_engine_log.h"
+#include "ui/specs/frm_engine_notes.h"
 #include "ui/specs/frm_log_book.h"
 #include "ui/specs/frm_suspension.h"
 #include "ui/specs/frm_user_records.h"
@@ -186,7 +188,7 @@ class LogBookTest : public QObject {
     settle();
     QCOMPARE(w->windowTitle(), QStringLiteral("Log Book"));
 
-    // The hub's menus, in order; the engine screens are not in this window yet.
+    // The hub's menus, in order.
     QStringList bar;
     for (QAction* a : w->menus()->actions()) bar << a->text().remove(QLatin1Char('&'));
     QCOMPARE(bar, (QStringList{"Back", "File", "Engine", "Suspension", "User Defined", "Help"}));
@@ -195,9 +197,23 @@ class LogBookTest : public QObject {
     QStringList engineItems;
     for (QAction* a : engine->actions()) {
       engineItems << a->text().remove(QLatin1Char('&'));
-      QVERIFY(!a->isEnabled());
+      QVERIFY(a->isEnabled());
     }
     QCOMPARE(engineItems, (QStringList{"Engine Details", "General Descriptions"}));
+    // Each opens its screen over the log book, which stays when it closes.
+    QPointer<frmEngineLog> engineLog = linked<frmEngineLog>(w, "mnuEngineDetails");
+    QVERIFY(engineLog && engineLog->isVisible());
+    engineLog->Back();
+    settle();
+    QVERIFY(engineLog.isNull());
+    QPointer<frmEngineNotes> notes = linked<frmEngineNotes>(w, "mnuGeneralDescriptions");
+    QVERIFY(notes && notes->isVisible());
+    notes->Back();
+    settle();
+    QVERIFY(notes.isNull());
+    QVERIFY(w && w->isVisible());
+    QApplication::setActiveWindow(w);
+    settle();
     QVERIFY(item(w, "mnuLogBookNew")->isEnabled());
     QVERIFY(!item(w, "mnuPrint")->isEnabled());
 
