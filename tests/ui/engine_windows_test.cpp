@@ -287,6 +287,8 @@ class EngineWindowsTest : public QObject {
     typeInto(w->rowEdit(5), QStringLiteral("11"));
     QCOMPARE(w->volumeLabel(QStringLiteral("chamber"))->text(), QStringLiteral("Chmbr: 72 ccs"));
     QTest::mouseClick(w->volumeLabel(QStringLiteral("chamber")), Qt::LeftButton);
+    QVERIFY(w->helpBox()->text().startsWith(
+        QStringLiteral("Engine Volumes based on specs entered above.  This value is calculated")));
     QVERIFY(w->helpBox()->text().contains(QStringLiteral("Total Chamber Volume")));
 
     choose(w->rowList(33), 1);
@@ -364,10 +366,19 @@ class EngineWindowsTest : public QObject {
     settle();
     QVERIFY(log.isNull() && !w.isNull());
     QCOMPARE(w->rowEdit(16)->text(), QStringLiteral("0.022"));
+
+    // The notes closed under an open log book: its rows are kept first.
+    w->calculatorButton(15)->click();
+    settle();
+    log = w->engineLog();
+    QVERIFY(log);
+    typeInto(log->rowEdit(48), QStringLiteral("175"));
     w->close();
     settle();
+    QVERIFY(log.isNull() && w.isNull());
     vnx::shell::AppState a = reread();
     QCOMPARE(spec(a, 2, 16), std::string("0.022"));
+    QCOMPARE(spec(a, 8, 48), std::string("175"));
   }
 
   // New Engine: the erase question, then the save question (No) while the

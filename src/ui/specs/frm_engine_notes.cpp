@@ -156,7 +156,8 @@ bool frmEngineNotes::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseButtonPress && watched &&
       (watched == cid_ || watched == ccs_ || watched == chamber_)) {
     const char* which = watched == cid_ ? "cid" : watched == ccs_ ? "ccs" : "chamber";
-    helpBox()->setText(fromCp1252(notes().volumeHelp(which)));
+    // The volumes' line, then what this value is.
+    helpBox()->setText(fromCp1252(notes().volumeHelp("") + notes().volumeHelp(which)));
     return true;
   }
   return frmSpecScreen::eventFilter(watched, e);
