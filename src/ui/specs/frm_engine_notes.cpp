@@ -212,16 +212,4 @@ void frmEngineNotes::done(int result) {
   frmSpecScreen::done(result);
 }
 
-std::string frmEngineNotes::readOther(calcmenus::CalcTarget target, int field) {
-  if (target != calcmenus::CalcTarget::EngineNote) return {};
-  const specs::SpecRow* row = model().row(field);
-  return row ? row->text : std::string();
-}
-
-bool frmEngineNotes::writeOther(const calcmenus::CalcWrite& write) {
-  if (write.target != calcmenus::CalcTarget::EngineNote || !model().row(write.field)) return false;
-  model().setFromCalculator(write.field, write.value);
-  return true;
-}
-
 }  // namespace vnx::ui

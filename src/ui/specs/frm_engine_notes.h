@@ -38,8 +38,6 @@ class frmEngineNotes : public frmSpecScreen {
   bool eventFilter(QObject* watched, QEvent* e) override;
   bool ownCalculator(int field) override;
   bool hasOwnCalculator(int field) const override;
-  std::string readOther(calcmenus::CalcTarget target, int field) override;
-  bool writeOther(const calcmenus::CalcWrite& write) override;
 
  private:
   void buildMenus();

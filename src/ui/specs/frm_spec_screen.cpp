@@ -51,6 +51,8 @@ bool typed(RowKind kind) {
 
 calcmenus::CalcTarget targetOfSpecSet(int specSet) {
   switch (specSet) {
+    case 2:
+      return calcmenus::CalcTarget::EngineNote;
     case 4:
       return calcmenus::CalcTarget::VehicleSpec;
     case 6:
