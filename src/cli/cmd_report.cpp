@@ -211,7 +211,8 @@ int runReport(const std::vector<std::string>& words) {
     return usage("--difference needs --tests OTHER.CFG");
   const std::string cfg = commandLinePath(args.positional()[0]);
 
-  auto state = openProgramFolder(args, false);
+  // The report menu's definition and list come from the program folder's CALC.
+  auto state = openProgramFolder(args, true);
   if (!state) return 1;
   const auto choices = typeChoices(state->programFolder);
   rp::ReportSpec spec;
