@@ -151,7 +151,9 @@ TEST_F(ReportCli, SegmentAnalysisTotalsMatchTheLapTimesOfTheSeries) {
       if (!g[r][c].empty()) best = std::min(best, number(g[r][c]));
     EXPECT_NEAR(number(g[r][1]), best, 1e-9) << "segment " << r;
     for (std::size_t c = 2; c < g[r].size(); c += 2) {
-      if (!g[r][c].empty()) EXPECT_NEAR(number(g[r][c + 1]), number(g[r][c]) - best, 0.0011);
+      if (!g[r][c].empty()) {
+        EXPECT_NEAR(number(g[r][c + 1]), number(g[r][c]) - best, 0.0011);
+      }
     }
   }
   // Each full lap's total is its run time at the lap's end, as the series gives it.
