@@ -103,7 +103,7 @@ TEST(ReportMenu, OkStoresTheRowsAndMakesTheReport) {
   ASSERT_TRUE(f.ok());
   EXPECT_EQ(f.made, 1);
   EXPECT_EQ(f.spec.rowText(row::kAveraged), "0");
-  EXPECT_EQ(f.spec.rowText(row::kAverageTo), "4");
+  EXPECT_EQ(f.spec.number(row::kAverageTo), 4);
   EXPECT_EQ(f.spec.selectedPositions(), (std::vector<int>{2}));
   EXPECT_EQ(f.spec.reportTypeText, "Standard Report");
 }

@@ -71,7 +71,7 @@ TEST(ReportTable, CellFormatFollowsTheColumnName) {
       {"Run Time", false, "#######.000"},    {"Accel Gs", false, "#######.000"},
       {"Fuel Flow", false, "#######.000"},   {"Corr Torque", false, "#######0.0"},
       {"HP (simple)", false, "#######0.0"},  {"Driven Wheel MPH", false, "#######.00"},
-      {"Oil Press, Avg", true, "#######.####"}, {"Oil Press", false, "#######.00"},
+      {"Oil Press, Avg", true, "#######0.####"}, {"Oil Press", false, "#######.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(cellPicture(c.name, c.summary), c.picture) << c.name;
   EXPECT_EQ(cellText(kNone, "#######.00"), "");
@@ -101,11 +101,11 @@ TEST(ReportTable, LapSummariesPickTheirStatistics) {
   in.laps = {1, 2};
   in.lapTimes = {61.5, 60.25};
   in.names = {"Oil Press"};
-  in.stats = {{{50, 60, 40}, {51, 61, 41}}};
+  in.stats = {{{50, 60, 40}, {51, 61, 0}}};
   const Grid all = lapSummaryGrid(in, Summary::All);
   EXPECT_EQ(all[0], (std::vector<std::string>{"Lap", "Lap Time", "Oil Press, Avg", "Oil Press, Max",
                                               "Oil Press, Min"}));
-  EXPECT_EQ(all[2], (std::vector<std::string>{"2", "60.250", "51", "61", "41"}));
+  EXPECT_EQ(all[2], (std::vector<std::string>{"2", "60.250", "51", "61", "0"}));
   const Grid max = lapSummaryGrid(in, Summary::Maximums);
   EXPECT_EQ(max[1], (std::vector<std::string>{"1", "61.500", "60"}));
 }

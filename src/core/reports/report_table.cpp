@@ -73,7 +73,8 @@ std::string cellPicture(std::string_view name, bool lapSummary) {
       contains(name, "Fuel Flow"))
     return "#######.000";
   if (namesPower(name)) return "#######0.0";
-  if (lapSummary) return "#######.####";
+  // A zero (a lap's lowest speed) must show, not vanish as "#" places would make it.
+  if (lapSummary) return "#######0.####";
   return "#######.00";
 }
 
