@@ -49,18 +49,27 @@ class TimeSlipRun : public ::testing::Test {
   shell::AppState state_;
 };
 
-TEST_F(TimeSlipRun, AMatchThatRunsOutChangesNothingAndAKeptOneMovesTheRuns) {
+TEST_F(TimeSlipRun, OnlyAKeptCorrectionMovesTheRuns) {
   const auto lapBefore = common::readFileBytes(reduction::testFile(cfg_, ".LAP"));
-  // An E.T. far from anything measured: the attempts run out beyond 30 %.
+  // An E.T. far from what was measured: warned, no factor, nothing moved.
   spec(3, 9) = "1.5";
   test::FakePrompts far;
   auto r = reduction::matchTimeSlipForRun(state_, cfg_, 1, far);
   ASSERT_TRUE(r.ran) << (far.asked.empty() ? "" : far.asked.back().text);
-  EXPECT_EQ(r.result.outcome, reduction::SlipOutcome::GaveUp);
-  EXPECT_TRUE(far.wasShown("could not find a match within 30%"));
-  EXPECT_FALSE(r.specsChanged);
+  EXPECT_EQ(r.result.outcome, reduction::SlipOutcome::TooLarge);
+  EXPECT_TRUE(far.wasShown("There is an Extremely Large difference"));
+  EXPECT_TRUE(far.questions().empty());
   EXPECT_FALSE(r.runsMoved);
-  EXPECT_EQ(spec(5, 35), "");
+  EXPECT_EQ(spec(5, 44), "");
+  EXPECT_EQ(common::readFileBytes(reduction::testFile(cfg_, ".LAP")), lapBefore);
+
+  // The correction declined: the same.
+  spec(3, 9) = "7";
+  test::FakePrompts no;
+  no.answers.push_back(common::Answer::No);
+  r = reduction::matchTimeSlipForRun(state_, cfg_, 1, no);
+  EXPECT_EQ(r.result.outcome, reduction::SlipOutcome::Declined);
+  EXPECT_FALSE(r.runsMoved);
   EXPECT_EQ(spec(5, 44), "");
   EXPECT_EQ(common::readFileBytes(reduction::testFile(cfg_, ".LAP")), lapBefore);
 
