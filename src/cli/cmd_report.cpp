@@ -24,9 +24,9 @@ namespace {
 
 namespace rp = reports;
 
-const std::set<std::string> kReportValued = {
-    "program-folder", "format", "type", "x",    "lap",  "smoothing", "start",
-    "end",            "step",   "average", "data", "tests", "csv",    "test"};
+const std::set<std::string> kReportValued = {"program-folder", "format", "type", "x",    "lap",
+                                             "smoothing",      "start",  "end",  "step", "average",
+                                             "data",           "tests",  "csv",  "test"};
 
 // Every value of a repeatable option, in order (Args keeps one per name).
 std::vector<std::string> allValues(const std::vector<std::string>& words, std::string_view name) {
@@ -61,7 +61,8 @@ std::vector<std::string> typeChoices(const std::filesystem::path& programFolder)
   const auto def = calcmenus::readClcFile(programFolder, "report");
   std::vector<std::string> items;
   if (!def.definition.rows.empty()) items = def.definition.rows[0].items;
-  if (items.empty()) items = {"Standard Report", "Segment Report", "Accel Only Report", "Lap Summary"};
+  if (items.empty())
+    items = {"Standard Report", "Segment Report", "Accel Only Report", "Lap Summary"};
   return rp::reportTypeChoices(items, true);
 }
 
@@ -122,8 +123,9 @@ std::optional<int> applyOptions(rp::ReportSpec& spec, const Args& args,
     if (!n || *n < 0 || *n > 4) return usage("--smoothing takes 0 (none) to 4 (very heavy)");
     spec.setRow(rp::row::kSmoothing, std::to_string(*n));
   }
-  for (const auto& [name, r] : {std::pair{"start", rp::row::kStart}, std::pair{"end", rp::row::kEnd},
-                                std::pair{"step", rp::row::kStep}}) {
+  for (const auto& [name, r] :
+       {std::pair{"start", rp::row::kStart}, std::pair{"end", rp::row::kEnd},
+        std::pair{"step", rp::row::kStep}}) {
     if (const auto v = args.value(name)) {
       if (!isNumber(*v)) return usage("--" + std::string(name) + " takes a number");
       spec.setRow(r, std::string(common::trimBlanks(*v)));
@@ -168,7 +170,8 @@ std::optional<int> applyOptions(rp::ReportSpec& spec, const Args& args,
 std::string testLabel(const std::string& cfg, const rp::ReportSpec& spec) {
   std::string label = std::filesystem::path(cfg).filename().string();
   const int run = rp::reportRun(spec);
-  if (run > 0 && !rp::isLapSummary(spec.reportTypeText) && !rp::isSegmentAnalysis(spec.reportTypeText))
+  if (run > 0 && !rp::isLapSummary(spec.reportTypeText) &&
+      !rp::isSegmentAnalysis(spec.reportTypeText))
     label += " Lap " + std::to_string(run);
   return label;
 }
@@ -206,7 +209,8 @@ void printGrid(const rp::Grid& grid, const std::vector<rp::Correlation>* correla
 int runReport(const std::vector<std::string>& words) {
   const Args args(words, kReportValued);
   if (!args.error().empty()) return usage(args.error());
-  if (args.positional().size() != 1) return usage("report needs one test file (varnix report --help)");
+  if (args.positional().size() != 1)
+    return usage("report needs one test file (varnix report --help)");
   if (args.flag("difference") && allValues(words, "tests").empty())
     return usage("--difference needs --tests OTHER.CFG");
   const std::string cfg = commandLinePath(args.positional()[0]);
@@ -240,7 +244,8 @@ int runReport(const std::vector<std::string>& words) {
   context.dataType = static_cast<int>(
       common::leadingNumber(state->specs[static_cast<std::size_t>(store::specPos(3, 7))]));
   context.dataTypeName =
-      store::typeOfRunName(state->programFolder, state->specs[static_cast<std::size_t>(store::specPos(3, 7))])
+      store::typeOfRunName(state->programFolder,
+                           state->specs[static_cast<std::size_t>(store::specPos(3, 7))])
           .value_or("");
   context.rpmIncrementChoice = static_cast<int>(state->prefs.prefs[10]);
   for (const auto& t : types) context.types.push_back(t.name);
@@ -339,7 +344,8 @@ int runReportFormat(const std::vector<std::string>& words) {
   if (pos.size() != 2) return usage("report-format " + verb + " needs one NAME");
   const std::string name = pos[1];
   if (verb == "delete") {
-    if (!rp::reportFormatFile(state->programFolder, name)) return fail(std::string(rp::kCannotUseName));
+    if (!rp::reportFormatFile(state->programFolder, name))
+      return fail(std::string(rp::kCannotUseName));
     if (!rp::deleteReportFormat(state->programFolder, name))
       return fail(name + ": " + std::string(rp::kFormatMissing));
     return 0;

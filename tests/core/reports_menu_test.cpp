@@ -43,7 +43,9 @@ struct MenuFixture {
     menu = cm::openCalcMenu(cm::CalcMenuType::Report, reportDefinition(), *hooks);
   }
   bool ok() { return cm::pressOk(menu, *hooks, prompts) == cm::OkOutcome::Applied; }
-  void type(int row, std::string_view v) { ASSERT_TRUE(cm::typeIntoRow(menu, row, v, *hooks, prompts)); }
+  void type(int row, std::string_view v) {
+    ASSERT_TRUE(cm::typeIntoRow(menu, row, v, *hooks, prompts));
+  }
 };
 
 TEST(ReportMenu, SetUpOffersLapSummariesAndTheLapsOfTheTest) {
@@ -88,7 +90,8 @@ TEST(ReportMenu, RefusalsKeepTheMenuOpenAndTheSpecUnchanged) {
   MenuFixture f(2);
   f.type(row::kXType, "0");
   f.ok();
-  EXPECT_TRUE(f.prompts.wasShown("The Data Type for this file is set to:\r\n\r\n    Road Race Laps"));
+  EXPECT_TRUE(
+      f.prompts.wasShown("The Data Type for this file is set to:\r\n\r\n    Road Race Laps"));
 }
 
 TEST(ReportMenu, OkStoresTheRowsAndMakesTheReport) {
@@ -187,8 +190,9 @@ TEST(ReportFormats, ShortDamagedOrForeignFilesAreRefused) {
   std::string badChoice = "Standard" + good.substr(1);
   std::string badNumber = good;
   badNumber.replace(good.find("10\r\n"), 2, "1x");
-  const std::string cases[] = {shortFile, badFlag, badChoice, badNumber,
-                               std::string("\x89PNG\r\n\x1a\n", 8) + good, good + "extra\r\n"};
+  const std::string cases[] = {
+      shortFile,         badFlag, badChoice, badNumber, std::string("\x89PNG\r\n\x1a\n", 8) + good,
+      good + "extra\r\n"};
   for (const auto& bytes : cases) EXPECT_FALSE(parseFormatFile(bytes)) << bytes.substr(0, 40);
   EXPECT_TRUE(parseFormatFile(good));
 

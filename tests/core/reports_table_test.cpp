@@ -39,8 +39,8 @@ TEST(ReportTable, TimeReportHasOneRowPerIncrementAndTheAveragedRowStarsItsRange)
   std::vector<std::string> starred;
   for (std::size_t k = 1; k <= 20; ++k)
     if (avg[k][0].ends_with(" *")) starred.push_back(avg[k][0]);
-  EXPECT_EQ(starred, (std::vector<std::string>{"2.000 *", "2.500 *", "3.000 *", "3.500 *",
-                                               "4.000 *"}));
+  EXPECT_EQ(starred,
+            (std::vector<std::string>{"2.000 *", "2.500 *", "3.000 *", "3.500 *", "4.000 *"}));
   EXPECT_EQ(avg[21], (std::vector<std::string>{"", ""}));
   EXPECT_EQ(avg[22][0], "Avg *");
   EXPECT_EQ(avg[22][1], "6.00");  // rows 4..8 hold 4..8
@@ -53,10 +53,10 @@ TEST(ReportTable, ClockAndXTexts) {
     bool seconds;
     const char* text;
   } cases[] = {
-      {307.25, XKind::Time, false, "5:07.25"},   {3725.5, XKind::Time, false, "1:2:05.50"},
-      {5.5, XKind::Time, false, "05.50"},        {59.999, XKind::Time, false, "1:00.00"},
-      {3605, XKind::Time, false, "1:0:05.00"},   {0.5, XKind::Time, true, ".500"},
-      {4500, XKind::EngineRpm, false, "4500"},   {1234.6, XKind::Distance, false, "1235"},
+      {307.25, XKind::Time, false, "5:07.25"}, {3725.5, XKind::Time, false, "1:2:05.50"},
+      {5.5, XKind::Time, false, "05.50"},      {59.999, XKind::Time, false, "1:00.00"},
+      {3605, XKind::Time, false, "1:0:05.00"}, {0.5, XKind::Time, true, ".500"},
+      {4500, XKind::EngineRpm, false, "4500"}, {1234.6, XKind::Distance, false, "1235"},
   };
   for (const auto& c : cases) EXPECT_EQ(xText(c.x, c.kind, c.seconds), c.text) << c.x;
 }
@@ -67,10 +67,10 @@ TEST(ReportTable, CellFormatFollowsTheColumnName) {
     bool summary;
     const char* picture;
   } cases[] = {
-      {"Engine RPM", false, "#######0"},     {"Gear#", false, "#######0"},
-      {"Run Time", false, "#######.000"},    {"Accel Gs", false, "#######.000"},
-      {"Fuel Flow", false, "#######.000"},   {"Corr Torque", false, "#######0.0"},
-      {"HP (simple)", false, "#######0.0"},  {"Driven Wheel MPH", false, "#######.00"},
+      {"Engine RPM", false, "#######0"},         {"Gear#", false, "#######0"},
+      {"Run Time", false, "#######.000"},        {"Accel Gs", false, "#######.000"},
+      {"Fuel Flow", false, "#######.000"},       {"Corr Torque", false, "#######0.0"},
+      {"HP (simple)", false, "#######0.0"},      {"Driven Wheel MPH", false, "#######.00"},
       {"Oil Press, Avg", true, "#######0.####"}, {"Oil Press", false, "#######.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(cellPicture(c.name, c.summary), c.picture) << c.name;
@@ -123,9 +123,10 @@ TEST(ReportTable, SegmentAnalysisHasBestDifferencesAndLapTotals) {
 
 TEST(ReportTable, MultipleTestsAlignEqualXValuesAndShowDifferences) {
   // Test 0 starts at 0 s, test 1 at 1 s: with 0.5 s rows test 1 moves down two rows.
-  const Grid t0 = {{"Seconds", "Oil"}, {".000", "1"}, {".500", "2"}, {"1.000", "3"}, {"1.500", "4"}};
-  const Grid t1 = {{"Seconds", "Oil"}, {"1.000", "30"}, {"1.500", "40"}, {"2.000", "50"},
-                   {"2.500", "60"}};
+  const Grid t0 = {
+      {"Seconds", "Oil"}, {".000", "1"}, {".500", "2"}, {"1.000", "3"}, {"1.500", "4"}};
+  const Grid t1 = {
+      {"Seconds", "Oil"}, {"1.000", "30"}, {"1.500", "40"}, {"2.000", "50"}, {"2.500", "60"}};
   const Grid g = combinedGrid({{t0, "A.CFG", 0}, {t1, "B.CFG", 1}}, 0.5, true);
   // (R + 1) x (C - 1) + 1 rows, (d + 1) x T + 1 columns.
   ASSERT_EQ(g.size(), 7u);
@@ -159,8 +160,8 @@ TEST(ReportTable, CorrelationAndRatings) {
   EXPECT_NEAR(c[0].slope, -0.5, 1e-9);
   EXPECT_NEAR(c[0].intercept, 110, 1e-9);
   EXPECT_EQ(c[1].rating, "none");
-  for (auto [r, rating] : {std::pair{0.95, "VERY HIGH"}, {-0.85, "HIGH"}, {0.7, "Some"},
-                           {0.65, "none"}})
+  for (auto [r, rating] :
+       {std::pair{0.95, "VERY HIGH"}, {-0.85, "HIGH"}, {0.7, "Some"}, {0.65, "none"}})
     EXPECT_EQ(correlationRating(r), rating) << r;
   const std::string text = correlationReportText("A.CFG", "10:00   01/02/2026", c);
   EXPECT_NE(text.find("         -1.000VERY HIGH      Speed\r\n"), std::string::npos) << text;

@@ -51,7 +51,8 @@ class ReportCli : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* ext : {".CFG", ".DAT", ".LAP"}) {
-      const fs::path from = fs::path(VNX_EXAMPLES_DIR) / (std::string("Road Course Practice") + ext);
+      const fs::path from =
+          fs::path(VNX_EXAMPLES_DIR) / (std::string("Road Course Practice") + ext);
       ASSERT_TRUE(fs::exists(from)) << from;
       fs::copy_file(from, dir_.path() / (std::string("Road") + ext));
       fs::copy_file(from, dir_.path() / (std::string("Copy") + ext));
@@ -62,7 +63,9 @@ class ReportCli : public ::testing::Test {
     args.push_back((dir_.path() / "prog").string());
     return test::runProgram(VNX_CLI_BIN, args);
   }
-  std::string cfg(const char* name = "Road") { return (dir_.path() / (std::string(name) + ".CFG")).string(); }
+  std::string cfg(const char* name = "Road") {
+    return (dir_.path() / (std::string(name) + ".CFG")).string();
+  }
   Grid report(std::vector<std::string> args) {
     args.insert(args.begin(), {"report", cfg()});
     const auto run = varnix(args);
@@ -107,8 +110,8 @@ TEST_F(ReportCli, TimeReportAveragesEachIncrementOfTheLap) {
   EXPECT_NEAR(number(g[22][1]), starred / 5, 0.011);
 
   // Clock time is the default.
-  const Grid clock = report({"--lap", "1", "--start", "60", "--end", "70", "--step", "5",
-                             "--data", "Engine RPM"});
+  const Grid clock =
+      report({"--lap", "1", "--start", "60", "--end", "70", "--step", "5", "--data", "Engine RPM"});
   ASSERT_GE(clock.size(), 3u);
   EXPECT_EQ(clock[1][0], "1:00.00");
   EXPECT_EQ(clock[2][0], "1:05.00");
@@ -158,7 +161,8 @@ TEST_F(ReportCli, SegmentAnalysisTotalsMatchTheLapTimesOfTheSeries) {
   }
   // Each full lap's total is its run time at the lap's end, as the series gives it.
   for (int lap = 2; lap <= 4; ++lap) {
-    const auto points = series({"--type", "Run Time", "--x", "distance", "--lap", std::to_string(lap)});
+    const auto points =
+        series({"--type", "Run Time", "--x", "distance", "--lap", std::to_string(lap)});
     ASSERT_FALSE(points.empty());
     const auto& total = g.back()[static_cast<std::size_t>(2 * lap)];
     ASSERT_FALSE(total.empty()) << "lap " << lap;
@@ -167,9 +171,9 @@ TEST_F(ReportCli, SegmentAnalysisTotalsMatchTheLapTimesOfTheSeries) {
 }
 
 TEST_F(ReportCli, TwoTestsShareRowsAndDifferencesAreZeroForTheSameData) {
-  const Grid g = report({"--lap", "1", "--start", "0", "--end", "5", "--step", "1", "--data",
-                         "Engine RPM", "--data", "Driven Wheel MPH", "--tests", cfg("Copy"),
-                         "--difference"});
+  const Grid g =
+      report({"--lap", "1", "--start", "0", "--end", "5", "--step", "1", "--data", "Engine RPM",
+              "--data", "Driven Wheel MPH", "--tests", cfg("Copy"), "--difference"});
   // (R + 1) x (C - 1) + 1 = 7 x 2 + 1 rows; (1 + 1) x 2 + 1 columns.
   ASSERT_EQ(g.size(), 15u);
   ASSERT_EQ(g[0].size(), 5u);
@@ -228,7 +232,8 @@ TEST_F(ReportCli, FormatsAreSavedListedUsedAndDeleted) {
   ASSERT_EQ(g.size(), 6u);
   EXPECT_EQ(g[0][2], "Engine RPM, Max");
 
-  ASSERT_TRUE(common::writeFileAtomic(dir_.path() / "prog" / "ReportFormats" / "Broken", "1\r\n2\r\n"));
+  ASSERT_TRUE(
+      common::writeFileAtomic(dir_.path() / "prog" / "ReportFormats" / "Broken", "1\r\n2\r\n"));
   run = varnix({"report", cfg(), "--format", "Broken"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("not a Report Format"), std::string::npos) << run.err;
@@ -245,15 +250,18 @@ TEST_F(ReportCli, JsonGridCsvFileAndCorrelation) {
   const auto run = varnix({"report", cfg(), "--type", "Lap Summary, Averages", "--data",
                            "Driven Wheel MPH", "--correlation", "--csv", csv.string(), "--json"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out.rfind("{\"grid\": [[\"Lap\", \"Lap Time\", \"Driven Wheel MPH, Avg\"], [\"1\", ", 0),
-            0u)
+  EXPECT_EQ(
+      run.out.rfind("{\"grid\": [[\"Lap\", \"Lap Time\", \"Driven Wheel MPH, Avg\"], [\"1\", ", 0),
+      0u)
       << run.out.substr(0, 120);
-  EXPECT_NE(run.out.find("\"correlation\": [{\"column\": \"Driven Wheel MPH, Avg\", \"n\": 5, \"r\": "),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("\"correlation\": [{\"column\": \"Driven Wheel MPH, Avg\", \"n\": 5, \"r\": "),
+      std::string::npos)
       << run.out;
   const auto bytes = common::readFileBytes(csv);
   ASSERT_TRUE(bytes);
-  EXPECT_EQ(bytes->rfind("Lap,Lap Time,\"Driven Wheel MPH, Avg\"\r\n", 0), 0u) << bytes->substr(0, 60);
+  EXPECT_EQ(bytes->rfind("Lap,Lap Time,\"Driven Wheel MPH, Avg\"\r\n", 0), 0u)
+      << bytes->substr(0, 60);
 }
 
 }  // namespace

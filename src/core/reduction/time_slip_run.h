@@ -13,11 +13,11 @@
 namespace vnx::reduction {
 
 struct SlipApplied {
-  bool ran = false;            // the test was measured (a drag strip with a sensor)
-  TimeSlipResult result;       // what MatchTimeSlip decided
-  bool specsChanged = false;   // log book fields were stored in state.specs
-  bool runsMoved = false;      // the .LAP was rewritten with the shift
-  std::string error;           // a move that failed (the runs stay as they were)
+  bool ran = false;           // the test was measured (a drag strip with a sensor)
+  TimeSlipResult result;      // what MatchTimeSlip decided
+  bool specsChanged = false;  // log book fields were stored in state.specs
+  bool runsMoved = false;     // the .LAP was rewritten with the shift
+  std::string error;          // a move that failed (the runs stay as they were)
 };
 
 // The test's specs must be in state. Stores the log book fields in

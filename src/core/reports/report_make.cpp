@@ -110,7 +110,8 @@ ReportResult plainReport(rd::OutputTest& test, const ReportRequest& request,
     const std::string s = common::numberText(start);
     result.messages.push_back(
         "The time for this test is shorter than the 'Starting Time' you requested in the Report "
-        "Options menu of " + s + " seconds.  Instead of starting at " + s +
+        "Options menu of " +
+        s + " seconds.  Instead of starting at " + s +
         " seconds, the report will start at Time = 0.0 seconds.");
     start = 0;
   }
@@ -152,9 +153,9 @@ ReportResult lapSummary(rd::OutputTest& test, const ReportRequest& request,
     input.lapTimes.push_back(span.count > 0 && h > 0 ? static_cast<double>(span.count) * h : kNone);
     for (std::size_t k = 0; k < types.size(); ++k) {
       LapStats stats;
-      if (const auto s = series(test, types[k].quantity, lap, rd::XAxis::Time,
-                                request.spec.choice(row::kSmoothing),
-                                static_cast<int>(types.size()), prompts))
+      if (const auto s =
+              series(test, types[k].quantity, lap, rd::XAxis::Time,
+                     request.spec.choice(row::kSmoothing), static_cast<int>(types.size()), prompts))
         stats = {s->average, s->maximum, s->minimum};
       input.stats[k].push_back(stats);
     }
@@ -182,8 +183,7 @@ ReportResult segmentAnalysis(rd::OutputTest& test, const ReportRequest& request,
   std::vector<std::vector<double>> times;
   for (int lap = 1; lap <= test.runs().count(); ++lap) {
     laps.push_back(lap);
-    const auto s =
-        series(test, rd::quantity::kRunTime, lap, rd::XAxis::Distance, 0, 1, prompts);
+    const auto s = series(test, rd::quantity::kRunTime, lap, rd::XAxis::Distance, 0, 1, prompts);
     times.push_back(s ? lapSegmentTimes(s->y, s->x, request.segmentEnds)
                       : std::vector<double>(request.segmentEnds.size(), kNone));
   }
@@ -247,11 +247,13 @@ std::vector<double> incrementValues(const std::vector<double>& x, const std::vec
   std::vector<std::size_t> idx;
   for (std::size_t k = 0; k < x.size() && k < y.size(); ++k)
     if (usable(x[k]) && usable(y[k])) idx.push_back(k);
-  std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+  std::stable_sort(idx.begin(), idx.end(),
+                   [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
   const auto pieceOf = [&](std::size_t k) { return k < piece.size() ? piece[k] : 0; };
   const auto lower = [&](double v) {
     return static_cast<std::size_t>(
-        std::lower_bound(idx.begin(), idx.end(), v, [&](std::size_t a, double t) { return x[a] < t; }) -
+        std::lower_bound(idx.begin(), idx.end(), v,
+                         [&](std::size_t a, double t) { return x[a] < t; }) -
         idx.begin());
   };
   const double eps = std::fabs(step) * 1e-9;

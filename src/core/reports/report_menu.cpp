@@ -171,8 +171,9 @@ bool ReportMenuHooks::apply(cm::CalcMenu& menu, common::Prompts& prompts) {
           "(set in the Track Conds menu).",
           "You must set 'Time or RPM Report' to 'Time' or 'Distance'."));
     if (allData)
-      return refuse(std::string(kRpmAllData) + br2() +
-                    "To do an RPM report, you must select a particular run (or lap), not All Data.");
+      return refuse(
+          std::string(kRpmAllData) + br2() +
+          "To do an RPM report, you must select a particular run (or lap), not All Data.");
   }
   if (type == 1 && allData) {
     if (context_.dataType != 0)
@@ -211,7 +212,8 @@ bool ReportMenuHooks::apply(cm::CalcMenu& menu, common::Prompts& prompts) {
     std::vector<int> nonZero{row::kEnd, row::kStep};
     if (last == row::kAverageTo) nonZero.push_back(row::kAverageTo);
     for (int r : nonZero)
-      if (cm::rowValue(menu, r) == 0) return refuse(caption(menu, r) + " must be set higher than 0.");
+      if (cm::rowValue(menu, r) == 0)
+        return refuse(caption(menu, r) + " must be set higher than 0.");
   }
   ReportSpec s = specFromMenu(menu);
   if (!has(typeText, "Segment") && s.selectedPositions().empty())

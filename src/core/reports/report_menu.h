@@ -16,12 +16,12 @@ namespace vnx::reports {
 
 // What the menu needs to know of the current test and the program.
 struct ReportMenuContext {
-  bool roadRace = true;          // road-race and circle-track tests: laps
-  int lapCount = 0;              // laps of the current test
-  int dataType = -1;             // Type of Run item (SpecSet 3 field 7)
-  std::string dataTypeName;      // its name
-  int rpmIncrementChoice = 0;    // preference 10
-  int historyTests = 0;          // tests in the history log
+  bool roadRace = true;            // road-race and circle-track tests: laps
+  int lapCount = 0;                // laps of the current test
+  int dataType = -1;               // Type of Run item (SpecSet 3 field 7)
+  std::string dataTypeName;        // its name
+  int rpmIncrementChoice = 0;      // preference 10
+  int historyTests = 0;            // tests in the history log
   std::vector<std::string> types;  // the report data-type list
   // Segment reports: the number of segments the test has, finding them
   // automatically when it has none; found tells that they were just found.

@@ -107,8 +107,8 @@ Grid plainReportGrid(const PlainReport& report) {
     const double x = report.xStart + static_cast<double>(r) * report.step;
     std::vector<std::string> line(width);
     line[0] = xText(x, report.kind, report.seconds);
-    const bool starred = report.averaged && x >= report.averageFrom - eps &&
-                         x <= report.averageTo + eps;
+    const bool starred =
+        report.averaged && x >= report.averageFrom - eps && x <= report.averageTo + eps;
     if (starred) line[0] += " *";
     for (std::size_t c = 0; c < report.columns.size(); ++c) {
       const auto& values = report.columns[c].values;
@@ -151,9 +151,9 @@ Grid lapSummaryGrid(const LapSummaryInput& input, Summary summary) {
     }
   grid.push_back(header);
   for (std::size_t row = 0; row < input.laps.size(); ++row) {
-    std::vector<std::string> line{xText(input.laps[row], XKind::Lap, true),
-                                  cellText(row < input.lapTimes.size() ? input.lapTimes[row] : kNone,
-                                           "#######.000")};
+    std::vector<std::string> line{
+        xText(input.laps[row], XKind::Lap, true),
+        cellText(row < input.lapTimes.size() ? input.lapTimes[row] : kNone, "#######.000")};
     std::size_t c = 0;
     for (std::size_t t = 0; t < input.names.size(); ++t)
       for (const auto& p : picks) {
@@ -211,9 +211,8 @@ Grid segmentAnalysisGrid(const std::vector<int>& laps,
     return segments > 0 ? sum : kNone;
   };
   std::vector<double> sums;
-  for (std::size_t l = 0; l < laps.size(); ++l) sums.push_back(total([&](std::size_t s) {
-    return at(l, s);
-  }));
+  for (std::size_t l = 0; l < laps.size(); ++l)
+    sums.push_back(total([&](std::size_t s) { return at(l, s); }));
   grid.push_back(rowOf("Lap", sums, total([&](std::size_t s) { return best[s]; })));
   return grid;
 }
@@ -331,17 +330,16 @@ std::string correlationReportText(std::string_view testFileName, std::string_vie
     if (rating.size() < 15) rating.append(15 - rating.size(), ' ');
     line(value + rating + r.column);
   }
-  for (std::string_view t :
-       {"", "Data showing a high correlation with certain data types",
-        "may be indicating that data type can have an effect on", "lap times.", "",
-        "Since you want shorter lap times, a Positive correlation",
-        "number indicates that when that particular Data Type ",
-        "Decreases, the lap times get quicker.  A Negative (-)",
-        "correlation number indicates that when that particular",
-        "Data Type Increases, the lap times get quicker.", "",
-        "Remember, that when the base part of a negative number ",
-        "gets bigger, that is actually considered a smaller number.",
-        "For example, -4 is actually smaller than -3."})
+  for (std::string_view t : {"", "Data showing a high correlation with certain data types",
+                             "may be indicating that data type can have an effect on", "lap times.",
+                             "", "Since you want shorter lap times, a Positive correlation",
+                             "number indicates that when that particular Data Type ",
+                             "Decreases, the lap times get quicker.  A Negative (-)",
+                             "correlation number indicates that when that particular",
+                             "Data Type Increases, the lap times get quicker.", "",
+                             "Remember, that when the base part of a negative number ",
+                             "gets bigger, that is actually considered a smaller number.",
+                             "For example, -4 is actually smaller than -3."})
     line(t);
   return out;
 }

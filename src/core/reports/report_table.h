@@ -54,10 +54,10 @@ struct LapStats {
   double average = kNone, maximum = kNone, minimum = kNone;
 };
 struct LapSummaryInput {
-  std::vector<int> laps;                      // lap numbers, one row each
-  std::vector<double> lapTimes;               // seconds, by row
-  std::vector<std::string> names;             // data types
-  std::vector<std::vector<LapStats>> stats;   // [type][row]
+  std::vector<int> laps;                     // lap numbers, one row each
+  std::vector<double> lapTimes;              // seconds, by row
+  std::vector<std::string> names;            // data types
+  std::vector<std::vector<LapStats>> stats;  // [type][row]
 };
 Grid lapSummaryGrid(const LapSummaryInput& input, Summary summary);
 
