@@ -174,6 +174,42 @@ const std::vector<Command>& commands() {
        "  --json                 print the axes and curves as one JSON object\n"
        "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runGraph},
+      {"report",
+       "report TEST.CFG [--format NAME] [--type TEXT] [--x rpm|time|distance] [--lap N|all] "
+       "[--smoothing K] [--start S] [--end E] [--step I] [--seconds] [--average FROM:TO] "
+       "[--data NAME]... [--tests OTHER.CFG]... [--difference] [--correlation] [--csv FILE] [--json]",
+       "the report of a test as the report screen's grid shows it",
+       "Sets up the report menu as given (on top of a saved format with --format), applies its\n"
+       "OK rules and prints the report grid, row 0 the headers: as CSV, or with --json as\n"
+       "{\"grid\": [[CELL, ...], ...]}. A refusal of the menu prints its message and exits 1; a\n"
+       "malformed option exits 2. Nothing of the test is written.\n\n"
+       "  --format NAME          start from the saved report format NAME\n"
+       "  --type TEXT            the report type as the menu lists it (default \"Standard Report\";\n"
+       "                         \"Lap Summary, Averages\", ..., \"Segment Time Analysis\")\n"
+       "  --x rpm|time|distance  the x column (default time)\n"
+       "  --lap N|all            the lap to report, or all data (default all)\n"
+       "  --smoothing K          0 none .. 4 very heavy\n"
+       "  --start S, --end E, --step I   the x range and increment (default 0, 10, 0.5)\n"
+       "  --seconds              times as seconds (default clock time)\n"
+       "  --average FROM:TO      add the averaged row over that x range\n"
+       "  --data NAME            a data type of the report list, by name or as #N (repeatable)\n"
+       "  --tests OTHER.CFG      add a test to a multiple-tests grid (repeatable; current first)\n"
+       "  --difference           with --tests: the difference columns\n"
+       "  --correlation          with --json: each column's correlation with column 1\n"
+       "  --csv FILE             also write the grid as CSV\n"
+       "  --json                 print one JSON object\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runReport},
+      {"report-format",
+       "report-format save NAME [--test TEST.CFG] [--yes] [report options] | list [--json] | delete NAME",
+       "the saved report formats",
+       "save: the report options (as for varnix report, on top of --format) stored under NAME in\n"
+       "the ReportFormats folder; an existing NAME is replaced only with --yes, else the\n"
+       "question's answer No gives \"Try entering a different name.\" and exit 1. --data by name\n"
+       "needs --test (the list holds the test's channels); #N takes a list position.\n"
+       "list: the saved names, one a line. delete: removes NAME.\n\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runReportFormat},
       {"search", "search FOLDER [--where \"FIELD|RELATION|VALUE\"]... [--connect and,or] [--json]",
        "the saved tests under a folder that pass a filter",
        "Reads every .CFG file under FOLDER (its sub-folders too; links are not followed) and\n"

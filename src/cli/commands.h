@@ -34,5 +34,7 @@ int runCalc(const std::vector<std::string>& words);
 int runPorts(const std::vector<std::string>& words);
 int runSpecs(const std::vector<std::string>& words);
 int runPrefs(const std::vector<std::string>& words);
+int runReport(const std::vector<std::string>& words);
+int runReportFormat(const std::vector<std::string>& words);
 
 }  // namespace vnx::cli

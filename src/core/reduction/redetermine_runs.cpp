@@ -175,6 +175,14 @@ RedetermineResult redetermineRuns(shell::AppState& state, const std::filesystem:
   }
   out.written = true;
   state.numberOfRuns = out.runs.count();
+  // Drag race runs are measured against the time slip once they are written.
+  if (data.kind == RunKind::DragRace) {
+    out.slip = matchTimeSlipForRun(state, test, 1, prompts);
+    if (out.slip.runsMoved) {
+      const auto moved = ReadLapFile(test);
+      if (moved.found && !moved.damaged) out.runs.table = moved.table;
+    }
+  }
   if (!common::startsWithIgnoreCase(typeName, "Cus") && !common::startsWithIgnoreCase(typeName, "Mea"))
     out.fastestLapSet = offerFastestLap(state, out.lap.shortest, prompts);
   return out;

@@ -9,6 +9,7 @@
 #include "core/common/prompts.h"
 #include "core/reduction/dat_file.h"
 #include "core/reduction/find_runs.h"
+#include "core/reduction/time_slip_run.h"
 #include "core/shell/app_state.h"
 
 namespace vnx::reduction {
@@ -27,6 +28,7 @@ struct RedetermineResult {
   FindRunsResult runs;
   LapWriteResult lap;
   bool fastestLapSet = false;  // SpecSet 3 field 9 was changed in state
+  SlipApplied slip;            // drag race runs: the time-slip matching of run 1
 };
 
 // The test's specs must be in state (OpenSpecFile). A recording in which no

@@ -47,7 +47,7 @@ bool redetermineLaps(AppState& state, common::Prompts& prompts, int beacons) {
   reduction::RunOptions options;
   options.beacons = beacons;
   const auto result = reduction::redetermineRuns(state, state.CurrentTestPath, options, prompts);
-  if (result.fastestLapSet) state.TestChanged = 1;
+  if (result.fastestLapSet || result.slip.specsChanged) state.TestChanged = 1;
   // The run finder has shown why it found no laps, and a stop needs no message.
   if (!result.written && !result.error.empty() && result.error != result.runs.message &&
       !result.runs.cancelled)
