@@ -17,9 +17,11 @@ class CliSearch : public ::testing::Test {
   void SetUp() override {
     root_ = store::testing::uniqueTempFolder("vnx-search-");
     lib_ = root_ / "vnxdata";
-    writeTest(lib_ / "Club", "Wet", "07/04/02", "Rain in turn 3", true, {{specPos(3, 9), "95.5"}});
+    writeTest(lib_ / "Club", "Wet", "07/04/02", "Rain in turn 3", true,
+              {{specPos(3, 9), "95.5"}, {specPos(6, 28), "3100"}});
     writeTest(lib_ / "Club", "Dry", "07/05/02", "Sunny", true, {{specPos(3, 9), "91.2"}});
-    writeTest(lib_ / "Team", "Late", "12/31/99", "Rain at night", true, {{specPos(3, 9), "93.0"}});
+    writeTest(lib_ / "Team", "Late", "12/31/99", "Rain at night", true,
+              {{specPos(3, 9), "93.0"}, {specPos(6, 0), "Koni 8611"}});
     store::testing::writeBytes(lib_ / "Team/broken.CFG", "not a test\r\n");
     fs::create_directory_symlink(lib_ / "Club", root_ / "vnxdata/Loop");
   }
@@ -49,6 +51,9 @@ TEST_F(CliSearch, ConditionsAndConnectors) {
         "or"},
        p("Club/Dry.CFG") + p("Team/Late.CFG")},
       {{"--where", "Test Comments|Is Blank"}, ""},
+      // Fields of the screens the field list leaves out: suspension weight and shocks.
+      {{"--where", "6.28|Is Greater Than|3000"}, p("Club/Wet.CFG")},
+      {{"--where", "6.0|Contains|koni"}, p("Team/Late.CFG")},
   };
   for (const auto& c : cases) {
     const auto r = search(c.args);

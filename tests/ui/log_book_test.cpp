@@ -43,6 +43,8 @@
 namespace fs = std::filesystem;
 using vnx::common::Answer;
 using vnx::store::specPos;
+using vnx::ui::frmEngineLog;
+using vnx::ui::frmEngineNotes;
 using vnx::ui::frmLogBook;
 using vnx::ui::frmSpecScreen;
 using vnx::ui::frmSuspension;

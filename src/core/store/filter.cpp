@@ -82,7 +82,7 @@ const std::string& fieldText(const shell::CompareState& test, int group, int ite
     default:
       break;
   }
-  if (group < 2 || group > 5 || item < 0) return kEmpty;
+  if (group < 2 || group > kLastSearchableSet || item < 0) return kEmpty;
   const int pos = specPos(group, item);
   if (pos < 0 || pos >= kSpecTableSize) return kEmpty;
   return test.specs[static_cast<std::size_t>(pos)];
@@ -172,8 +172,7 @@ std::vector<FilterField> filterFields(const std::filesystem::path& programFolder
       if (set == 2 && (row == 12 || row == 18 || row == 31)) row += (row == 18 ? 3 : 2);
       if (row >= size || (set == 4 && row >= 41)) break;
       const std::string caption = adjustedCaption(definition.caption, set, row);
-      if (!caption.empty())
-        fields.push_back({caption, set, row, kindOfField(set, row)});
+      if (!caption.empty()) fields.push_back({caption, set, row, kindOfField(set, row)});
       ++row;
     }
   }

@@ -23,10 +23,13 @@ inline constexpr int kGroupTestDate = -3;
 inline constexpr int kGroupTestTime = -4;
 inline constexpr int kGroupVehicleComments = -5;
 inline constexpr int kGroupClutchComments = -6;
+// The field list offers SpecSets 2..5; a condition stated as "SET.FIELD" may
+// name any SpecSet up to the user-defined records.
+inline constexpr int kLastSearchableSet = 9;
 
 struct FilterField {
   std::string caption;
-  int group = 0;  // SpecSet 2..5, or one of the negative groups above
+  int group = 0;  // SpecSet 2..9, or one of the negative groups above
   int item = 0;   // field inside the SpecSet (1 for the negative groups)
   FilterKind kind = FilterKind::Text;
   bool operator==(const FilterField&) const = default;

@@ -44,12 +44,13 @@ std::optional<FilterField> findField(std::string_view name,
   name = common::trimBlanks(name);
   for (const auto& f : fields)
     if (common::equalsIgnoreCase(f.caption, name)) return f;
-  // "SET.FIELD" for a field the definition files do not name.
+  // "SET.FIELD" for a field the definition files do not name, also of the
+  // screens the field list leaves out (suspension, engine log book, records).
   const auto dot = name.find('.');
   if (dot == std::string_view::npos) return std::nullopt;
   const auto set = common::parseWholeNumber(name.substr(0, dot));
   const auto item = common::parseWholeNumber(name.substr(dot + 1));
-  if (!set || !item || *set < 2 || *set > 5 || *item < 0) return std::nullopt;
+  if (!set || !item || *set < 2 || *set > kLastSearchableSet || *item < 0) return std::nullopt;
   const int s = static_cast<int>(*set);
   const int i = static_cast<int>(*item);
   if (i >= SpecSetStart(s + 1) - SpecSetStart(s)) return std::nullopt;

@@ -164,7 +164,8 @@ SearchNeeds searchNeeds(const FilterState& filter, std::initializer_list<int> ex
   const int count = filter.include2 ? (filter.include3 ? 3 : 2) : 1;
   for (int i = 0; i < count; ++i) {
     const auto& c = filter.conditions[static_cast<std::size_t>(i)];
-    if (c.group >= 2 && c.group <= 5 && c.item >= 0 && specPos(c.group, c.item) < kSpecTableSize)
+    if (c.group >= 2 && c.group <= kLastSearchableSet && c.item >= 0 &&
+        specPos(c.group, c.item) < kSpecTableSize)
       needs.positions[static_cast<std::size_t>(specPos(c.group, c.item))] = true;
     if (c.group == kGroupTestDate) needs.positions[static_cast<std::size_t>(specPos(3, 25))] = true;
     if (c.group == kGroupTestTime) needs.positions[static_cast<std::size_t>(specPos(3, 24))] = true;
