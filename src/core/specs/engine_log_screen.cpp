@@ -201,13 +201,7 @@ class EngineLogModel final : public EngineLogScreen {
       if (!common::trimBlanks(value).empty()) specAt(state_.specs, 2, kNotesCopyTarget + k) = value;
     }
     if (fromNewTest_) return;
-    if (common::trimBlanks(state_.CurrentTestPath).empty()) {
-      if (state_.testLoaded) state_.TestChanged = 1;
-      return;
-    }
-    // An example looked at is not copied into My-Tests: only a change is saved there.
-    if (state_.TestChanged == 0 && shell::isExampleTest(state_.CurrentTestPath)) return;
-    store::SaveSpecFile(state_, store::SaveMode::OwnFile, "", prompts_);
+    saveTestOnClose();
   }
 
  private:

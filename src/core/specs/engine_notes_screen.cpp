@@ -219,13 +219,7 @@ class EngineNotesModel final : public EngineNotesScreen {
 
   void onClose() override {
     if (fromNewTest_) return;
-    if (common::trimBlanks(state_.CurrentTestPath).empty()) {
-      if (state_.testLoaded) state_.TestChanged = 1;
-      return;
-    }
-    // An example looked at is not copied into My-Tests: only a change is saved there.
-    if (state_.TestChanged == 0 && shell::isExampleTest(state_.CurrentTestPath)) return;
-    store::SaveSpecFile(state_, store::SaveMode::OwnFile, "", prompts_);
+    saveTestOnClose();
   }
 
  private:

@@ -180,14 +180,7 @@ class LogBook final : public LogBookScreen {
     for (int k = 0; k < 4; ++k)
       spec(kConditions, kConditionsTrackLength + k) = spec(kSet, kTrackLength + k);
     if (fromNewTest_) return;
-    if (blank(state_.CurrentTestPath)) {
-      // No test file yet: the specs wait in memory for the test's first save.
-      if (state_.testLoaded) state_.TestChanged = 1;
-      return;
-    }
-    // An example looked at is not copied into My-Tests: only a change is saved there.
-    if (state_.TestChanged == 0 && shell::isExampleTest(state_.CurrentTestPath)) return;
-    store::SaveSpecFile(state_, store::SaveMode::OwnFile, "", prompts_);
+    saveTestOnClose();
   }
 
  private:

@@ -118,13 +118,7 @@ class Records final : public RecordsScreen {
                            ").  The titles saved before are kept; the values are kept in the test.",
                        common::Icon::Warning);
     if (fromNewTest_) return;
-    if (blank(state_.CurrentTestPath)) {
-      if (state_.testLoaded) state_.TestChanged = 1;
-      return;
-    }
-    // An example looked at is not copied into My-Tests: only a change is saved there.
-    if (state_.TestChanged == 0 && shell::isExampleTest(state_.CurrentTestPath)) return;
-    store::SaveSpecFile(state_, store::SaveMode::OwnFile, "", prompts_);
+    saveTestOnClose();
   }
 
  private:

@@ -8,6 +8,8 @@
 #include "core/common/number_text.h"
 #include "core/common/paths.h"
 #include "core/common/text_file.h"
+#include "core/shell/main_commands.h"
+#include "core/store/spec_file.h"
 #include "core/store/spec_table.h"
 
 namespace vnx::specs {
@@ -423,6 +425,15 @@ bool SpecScreen::close() {
   closed_ = true;
   onClose();
   return true;
+}
+
+void SpecScreen::saveTestOnClose() {
+  if (common::trimBlanks(state_.CurrentTestPath).empty()) {
+    if (state_.testLoaded) state_.TestChanged = 1;
+    return;
+  }
+  if (state_.TestChanged == 0 && shell::isExampleTest(state_.CurrentTestPath)) return;
+  store::SaveSpecFile(state_, store::SaveMode::OwnFile, "", prompts_);
 }
 
 }  // namespace vnx::specs

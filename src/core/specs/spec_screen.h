@@ -171,6 +171,11 @@ class SpecScreen {
   // the others are brought up to date here).
   virtual void beforeCollect() {}
   virtual void onClose() = 0;
+  // The closing save of a screen opened on a test (not from the new-test
+  // sequence): to the test's own file; before the test has a file the specs
+  // wait in memory for its first save, and an example only looked at is not
+  // copied into My-Tests.
+  void saveTestOnClose();
   // Asked first on closing; false keeps the screen open.
   virtual bool mayClose() { return true; }
   // The check of a typed value against its row's definition (the caption

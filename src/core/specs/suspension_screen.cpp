@@ -172,13 +172,7 @@ class Suspension final : public SuspensionScreen {
     // Asked before saving so that a weight taken over is saved with the rest.
     offerWeightToVehicle();
     if (fromNewTest_) return;
-    if (blank(state_.CurrentTestPath)) {
-      if (state_.testLoaded) state_.TestChanged = 1;
-      return;
-    }
-    // An example looked at is not copied into My-Tests: only a change is saved there.
-    if (state_.TestChanged == 0 && shell::isExampleTest(state_.CurrentTestPath)) return;
-    store::SaveSpecFile(state_, store::SaveMode::OwnFile, "", prompts_);
+    saveTestOnClose();
   }
 
  private:

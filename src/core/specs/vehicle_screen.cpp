@@ -249,14 +249,7 @@ class VehicleScreenModel final : public VehicleScreen {
 
   void onClose() override {
     if (fromNewTest_) return;
-    if (common::trimBlanks(state_.CurrentTestPath).empty()) {
-      // No test file yet: the specs wait in memory for the test's first save.
-      if (state_.testLoaded) state_.TestChanged = 1;
-      return;
-    }
-    // An example looked at is not copied into My-Tests: only a change is saved there.
-    if (state_.TestChanged == 0 && shell::isExampleTest(state_.CurrentTestPath)) return;
-    store::SaveSpecFile(state_, store::SaveMode::OwnFile, "", prompts_);
+    saveTestOnClose();
   }
 
  private:
