@@ -315,6 +315,33 @@ TEST_F(NewTestFormTest, TwoRecordingsNeverShareARunNumberSilently) {
   EXPECT_EQ(index->records.size(), 4u);
 }
 
+TEST_F(NewTestFormTest, FileNewAsksToSaveChangesFirst) {
+  EXPECT_EQ(askSaveBeforeNewTest(state, prompts), SaveFirst::Continue);
+  EXPECT_TRUE(prompts.asked.empty());  // nothing changed, nothing asked
+  state.TestChanged = 1;
+  struct Case {
+    Answer answer;
+    std::string path;
+    SaveFirst expected;
+  };
+  const std::string own = prog("vnxdata/Club/Race 4.CFG").string();
+  for (const Case& c : {Case{Answer::Cancel, own, SaveFirst::Stop},
+                        Case{Answer::No, own, SaveFirst::Continue},
+                        Case{Answer::Yes, "", SaveFirst::SaveAs},
+                        Case{Answer::Yes, prog("vnxdata/EXAMPLES/Demo.CFG").string(),
+                             SaveFirst::SaveAs},
+                        Case{Answer::Yes, own, SaveFirst::Continue}}) {
+    prompts = {};
+    prompts.answers.push_back(c.answer);
+    state.CurrentTestPath = c.path;
+    EXPECT_EQ(askSaveBeforeNewTest(state, prompts), c.expected);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text,
+              "Do you want to save your changes to Race 4.CFG before starting a New Test ?");
+  }
+  EXPECT_TRUE(fs::exists(own));  // Yes saved the test to its own file
+}
+
 TEST(NewTestTime, IsShownAsHoursAndMinutesWithAmOrPm) {
   EXPECT_EQ(newTestTimeText({2026, 1, 1, 0, 5, 0}), "12:05 am");
   EXPECT_EQ(newTestTimeText({2026, 1, 1, 12, 0, 0}), "12:00 pm");

@@ -137,6 +137,24 @@ TEST_F(CliNewTest, AnExistingTestNeedsYesOrReplace) {
   EXPECT_EQ(varnix({"runs"}).out.substr(0, 7), "2 Runs\n");
 }
 
+// A first-generation box whose channels name no kind: the program asks whether
+// to keep the file (the tool answers the download's questions Yes).
+TEST_F(CliNewTest, AFirstGenerationRecordingWithoutKindsAsksToKeepTheFile) {
+  const fs::path src = recording("varnix3ch");
+  SimulatedLogger sim("varnix3ch", 38400, src, dir_, {"no-kind"});
+  ASSERT_TRUE(sim.ready());
+  const fs::path out = dir_ / "out" / "Zeros.CFG";
+  const BoundedRun run = download(sim, src, out, {});
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_NE(run.err.find("More than 98 percent zeros detected.  Do you want to keep the file?"),
+            std::string::npos)
+      << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::exists(fs::path(out).replace_extension(".DAT")));
+  const BoundedRun header = varnix({"header", out.string(), "--json"});
+  EXPECT_EQ(header.exitCode, 0) << header.err;
+}
+
 TEST_F(CliNewTest, AnUmbraxRecordingEntersTheRunIndexToo) {
   const fs::path cfg = recording("umbrax2");
   SimulatedLogger sim("umbrax2", 38400, cfg, dir_);

@@ -335,6 +335,11 @@ void frmNewTest::getData() {
   if (!made) {
     // Nothing of the current test changed: it is back as it was.
     form_.restore();
+    if (recording_) {
+      // The recorded frames exist only here: stay, so they can be saved or cancelled.
+      state_.CurrentTestPath.clear();
+      return;
+    }
     QDialog::reject();
     return;
   }
