@@ -35,9 +35,8 @@ class frmNewTest : public QDialog {
   // Hands a program-side recording to the screen, which asks "Save Data?"
   // (what live readings opened from here do).
   void offerRecording(logger::LiveRecording recording);
-
- protected:
-  void reject() override;  // Cancel, Esc
+  // Cancel (and Esc): the current test as it was.
+  void reject() override;
 
  private:
   QWidget* buildFields();
