@@ -167,12 +167,14 @@ QWidget* frmNewTest::buildKeepBoxes() {
     if (g != kComments) {
       auto* see = new QPushButton(QStringLiteral("See Specs"), box);
       see->setObjectName(QStringLiteral("cmdSeeSpecs%1").arg(g));
+      see->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
       connect(see, &QPushButton::clicked, this, [this, g] { seeSpecs(g); });
       grid->addWidget(see, 2 * g, 1);
     }
     lines_[i] = new QLabel(QString::fromLatin1(kGroupLines[g]), box);
     lines_[i]->setObjectName(QStringLiteral("lblKeep%1").arg(g));
-    lines_[i]->setWordWrap(true);
+    // Kept on one line: a narrow window must not cut them off.
+    lines_[i]->setIndent(20);
     grid->addWidget(lines_[i], 2 * g + 1, 0, 1, 2);
   }
   keepAllLogBook_ = new QCheckBox(QStringLiteral("Keep ALL Log Book inputs"), box);
@@ -180,6 +182,7 @@ QWidget* frmNewTest::buildKeepBoxes() {
   keepAllLogBook_->setChecked(true);
   grid->addWidget(keepAllLogBook_, 10, 0, 1, 2);
   grid->setRowStretch(11, 1);
+  grid->setColumnStretch(0, 1);
 
   connect(keep_[kVarnix], &QCheckBox::clicked, this, [this](bool on) {
     keep_[kVarnix]->setChecked(form_.setKeepVarnix(on));
