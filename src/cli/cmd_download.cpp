@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/new_test_options.h"
 #include "core/common/number_text.h"
 #include "core/logger/new_test.h"
 #include "core/logger/termios_port.h"
@@ -34,7 +35,9 @@ class DownloadPrompts final : public CliPrompts {
 }  // namespace
 
 int runDownload(const std::vector<std::string>& words) {
-  const Args args(words, {"program-folder", "port", "baud", "segment", "out", "specs"});
+  std::set<std::string> valued{"program-folder", "port", "baud", "segment", "out", "specs"};
+  valued.insert(kNewTestValued.begin(), kNewTestValued.end());
+  const Args args(words, valued);
   if (!args.error().empty()) return fail(args.error());
   if (!args.positional().empty())
     return fail("download takes no positional arguments (varnix download --help)");
@@ -67,8 +70,14 @@ int runDownload(const std::vector<std::string>& words) {
       !error.empty())
     return fail(error);
 
+  // The new-test screen's checks and preparation: run number, type, track,
+  // groups carried or blanked, the master logger specs, today's date.
+  const PreparedNewTest prepared = prepareNewTest(*state, args, cfg);
+  if (!prepared.ok) return fail(prepared.error);
+
   request.cfg = cfg;
-  request.replace = args.flag("replace");
+  request.replace = args.flag("replace") || prepared.replace;
+  request.runNumberOffered = prepared.runNumberOffered;
   request.identify.devices = {*port};
   request.identify.baud = link.baud;
   request.identify.handshakeLines = link.handshakeLines;

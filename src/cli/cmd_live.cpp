@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/new_test_options.h"
 #include "core/channels/channel_pprs.h"
 #include "core/channels/master_specs.h"
 #include "core/common/encoding.h"
@@ -78,8 +79,10 @@ std::string withoutWritten(const std::string& error, bool recording) {
 }  // namespace
 
 int runLive(const std::vector<std::string>& words) {
-  const Args args(words, {"program-folder", "port", "baud", "specs", "frames", "filter", "rate",
-                          "record", "out"});
+  std::set<std::string> valued{"program-folder", "port", "baud",   "specs", "frames",
+                               "filter",         "rate", "record", "out"};
+  valued.insert(kNewTestValued.begin(), kNewTestValued.end());
+  const Args args(words, valued);
   if (!args.error().empty()) return fail(args.error());
   if (!args.positional().empty())
     return fail("live takes no positional arguments (varnix live --help)");
@@ -127,6 +130,14 @@ int runLive(const std::vector<std::string>& words) {
       !error.empty())
     return fail(error);
 
+  PreparedNewTest prepared;
+  if (recording) {
+    // The recording becomes a new test: the screen's checks and preparation
+    // first, which also read with the master logger specs as that screen does.
+    prepared = prepareNewTest(*state, args, *named);
+    if (!prepared.ok) return fail(prepared.error);
+  }
+
   logger::LiveSetup setup;
   setup.specs = channels::loggerSpecsOf(*state);
   setup.specs.fields[2] = "0";  // the one device given is port 1
@@ -146,7 +157,8 @@ int runLive(const std::vector<std::string>& words) {
     if (logger::liveFamilyOf(setup.specs.type()) != logger::LiveFamily::UmbraxII)
       return fail("--record needs the specs of an Umbrax II; its box keeps no recording itself");
     cfg = *named;
-    const std::string error = logger::checkNewTestTarget(cfg, args.flag("replace"));
+    const std::string error =
+        logger::checkNewTestTarget(cfg, args.flag("replace") || prepared.replace);
     if (!error.empty()) return fail(oneLine(error));
   }
 
@@ -206,7 +218,8 @@ int runLive(const std::vector<std::string>& words) {
 
   const logger::LiveRecording kept = session.takeRecording();
   const auto result =
-      logger::completeProgramSideTest(*state, kept, cfg, args.flag("replace"), prompts, progress);
+      logger::completeProgramSideTest(*state, kept, cfg, args.flag("replace") || prepared.replace,
+                                      prompts, progress, prepared.runNumberOffered);
   if (!result.ok) {
     if (result.aborted) return fail("aborted; nothing was written");
     return fail(withoutWritten(result.error, true));

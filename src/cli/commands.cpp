@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/new_test_options.h"
 
 namespace vnx::cli {
 
@@ -98,21 +99,36 @@ const std::vector<Command>& commands() {
        "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runNoise},
       {"download",
-       "download --port DEVICE [--baud B] [--segment N] --out TEST.CFG [--specs FROM.CFG] [--replace] [--edit-noise]",
+       "download --port DEVICE [--baud B] [--segment N] --out TEST.CFG [--specs FROM.CFG] [--replace] [--edit-noise] "
+       "[--run N] [--type ITEM] [--track TEXT] [--description TEXT] [--comments TEXT] "
+       "[--blank vehicle,logbook,conditions,comments] [--yes]",
        "a new test from a logger on a serial port",
        "Identifies the logger on DEVICE, fetches a recorded segment, writes the new test's .DAT,\n"
        "checks (or, by the preference, edits) its noise spikes, writes its .CFG and finds its\n"
        "laps. Progress goes to stderr. The three files are written under temporary names and\n"
-       "renamed into place only when everything has succeeded. Ctrl+C (or SIGTERM, SIGHUP) aborts.\n\n"
+       "renamed into place only when everything has succeeded. Ctrl+C (or SIGTERM, SIGHUP) aborts.\n"
+       "The new test is prepared as the \"Starting a New Test\" screen does (the master logger\n"
+       "specs, the groups kept or blanked, today's date and time) and enters the run index.\n\n"
        "  --port DEVICE          the serial device (for example /dev/ttyUSB0)\n"
        "  --baud B               9600 or 38400 (default: the fast-link preference)\n"
        "  --segment N            the segment of a Varnix II (default: the last recorded)\n"
        "  --out TEST.CFG         the new test\n"
-       "  --specs FROM.CFG       the test whose specs the new test carries (default: the master specs)\n"
+       "  --specs FROM.CFG       the test whose specs the new test carries (default: the master specs;\n"
+       "                         the logger specs are always the master specs when there are any)\n"
        "  --replace              an existing test of that name may be replaced\n"
-       "  --edit-noise           answer Yes to the noise editor (default: its spikes are only reported)\n"
-       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       "  --edit-noise           answer Yes to the noise editor (default: its spikes are only reported)\n" +
+           std::string(kNewTestHelp) +
+           "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runDownload},
+      {"runs", "runs [--program-folder DIR] [--json]", "the run index (Run Log), newest first",
+       "Lists the recorded runs of the run index (runnum.qrl in the program folder), newest\n"
+       "first: run number, sequence number, date and time, the test, track and description.\n"
+       "A missing index lists no runs; one that cannot be read exits 1.\n\n"
+       "  --json                 print {\"runs\": [{\"run\": N, \"sequence\": N, \"test\": PATH,\n"
+       "                         \"date\": TEXT, \"time\": TEXT, \"track\": TEXT,\n"
+       "                         \"description\": TEXT}, ...]}\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runRuns},
       {"ports", "ports [--json]", "the serial ports of this computer and their Com numbers",
        "Lists the serial devices of this computer as the program's screens number them: USB\n"
        "adapters first (ttyUSB, then ttyACM), other devices, then the on-board ttyS ports; a\n"
@@ -136,7 +152,9 @@ const std::vector<Command>& commands() {
        runLogger},
       {"live",
        "live --port DEVICE [--baud B] [--specs FROM.CFG] [--frames N] [--filter L] [--rate N] [--json] | "
-       "live --port DEVICE --record SECONDS --out TEST.CFG [--replace] [--specs FROM.CFG]",
+       "live --port DEVICE --record SECONDS --out TEST.CFG [--replace] [--specs FROM.CFG] "
+       "[--run N] [--type ITEM] [--track TEXT] [--description TEXT] [--comments TEXT] "
+       "[--blank vehicle,logbook,conditions,comments] [--yes]",
        "current readings of a logger, or an Umbrax II recording into a new test",
        "Starts live readings on DEVICE for the logger family of the specs and prints one line per\n"
        "reading: used channel rows as ROW=VALUE pairs in the screen's formats, or one JSON object\n"
@@ -153,8 +171,9 @@ const std::vector<Command>& commands() {
        "  --json                 one JSON object per reading\n"
        "  --record SECONDS       record the stream of an Umbrax II\n"
        "  --out TEST.CFG         the new test of --record\n"
-       "  --replace              an existing test of that name may be replaced\n"
-       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       "  --replace              an existing test of that name may be replaced\n" +
+           std::string(kNewTestHelp) +
+           "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runLive},
       {"graph",
        "graph TEST.CFG --type NAME [--type NAME ...] [--lap N|all|\"1,3\"] "

@@ -36,5 +36,6 @@ int runSpecs(const std::vector<std::string>& words);
 int runPrefs(const std::vector<std::string>& words);
 int runReport(const std::vector<std::string>& words);
 int runReportFormat(const std::vector<std::string>& words);
+int runRuns(const std::vector<std::string>& words);
 
 }  // namespace vnx::cli

@@ -58,6 +58,7 @@ const char* kHelp =
     "  menu             the box starts in its text menu\n"
     "  busy             the first identification is answered with SYN bytes\n"
     "  setup-mode       a first-generation box starts in setup mode\n"
+    "  no-kind          a first-generation box's preambles name no channel kind\n"
     "Live readings: a Varnix II live frame (EFh) counts as a packet: checksum:K:N sends\n"
     "frame K bad N times (the repeated requests get the same frame), garbage:K puts the\n"
     "stray bytes before it, unplug:K unplugs at it.\n"
@@ -235,7 +236,8 @@ struct Box {
                        : lap        ? "LAP32"
                        : block == 2 ? "WHEEL_RPM"
                                     : "ANALOG_FREQ";
-    const std::string pre = std::to_string(c.clock) + " " + std::to_string(rec.rate) + "," + kind;
+    const std::string pre = std::to_string(c.clock) + " " + std::to_string(rec.rate) + "," +
+                            (faults.noKind ? "BLANK" : kind);
     std::string data;
     if (lap) {
       std::int64_t last = 0;

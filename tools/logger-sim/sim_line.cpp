@@ -57,6 +57,8 @@ bool parseFault(const std::string& spec, Faults& f) {
     f.dropCount = static_cast<int>(num(2, 1));
   } else if (n == "setup-mode")
     f.setupMode = true;
+  else if (n == "no-kind")
+    f.noKind = true;
   else if (n == "unknown")
     f.unknownCommands = static_cast<int>(num(1, 1));
   else

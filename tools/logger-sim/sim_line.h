@@ -36,6 +36,7 @@ struct Faults {
   int dropFrame = 0, dropCount = 1;  // Umbrax II: bytes missing from stream frame K
   int unknownCommands = 0;           // Umbrax II: the first N commands draw "Unknown"
   bool setupMode = false;            // first generation: the box starts in setup mode
+  bool noKind = false;               // first generation: no preamble names a channel kind
 };
 
 // False for a fault the simulator does not know.

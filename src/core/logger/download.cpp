@@ -446,6 +446,22 @@ bool Downloader::firstGeneration(const std::filesystem::path& dat) {
     blocks[static_cast<std::size_t>(block - 1)] = std::move(f.samples);
     present[static_cast<std::size_t>(block - 1)] = true;
   }
+  if (result_.kinds == 0) {
+    // No channel came with a kind the program knows: the recording is all but empty.
+    if (prompts_.ask("Varnix",
+                     "More than 98 percent zeros detected.  Do you want to keep the file?",
+                     common::Buttons::YesNo, common::Icon::Question) != common::Answer::Yes)
+      return failWith("More than 98 percent zeros detected; the file was not kept.");
+    // Kept as it came: four channels without samples.
+    reduction::FirstGenRecording empty;
+    empty.notice = kNotice;
+    empty.freqHz1 = 1;
+    empty.enginePPR = static_cast<float>(pprs_.engine);
+    empty.blocks.assign(4, {});
+    const auto written = reduction::writeDatFile(dat, empty);
+    if (!written) return failWith("can't write " + dat.string() + ": " + written.error);
+    return true;
+  }
   if (!present[0])
     return failWith("The box sent no engine channel, so the recording has no time base.");
   reduction::FirstGenRecording rec;

@@ -282,6 +282,7 @@ std::string liveValueText(double value, bool thermocouple);
 // it holds the new test. Nothing of the target is touched on failure.
 NewTestResult completeProgramSideTest(shell::AppState& state, const LiveRecording& recording,
                                       const std::filesystem::path& cfg, bool replace,
-                                      common::Prompts& prompts, common::Progress& progress);
+                                      common::Prompts& prompts, common::Progress& progress,
+                                      bool runNumberOffered = false);
 
 }  // namespace vnx::logger

@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 
 NewTestResult completeProgramSideTest(shell::AppState& state, const LiveRecording& recording,
                                       const fs::path& cfg, bool replace, common::Prompts& prompts,
-                                      common::Progress& progress) {
+                                      common::Progress& progress, bool runNumberOffered) {
   NewTestResult result;
   result.error = checkNewTestTarget(cfg, replace);
   if (!result.error.empty()) return result;
@@ -43,7 +43,7 @@ NewTestResult completeProgramSideTest(shell::AppState& state, const LiveRecordin
       result.error = "The recording could not be turned into a test.";
     return result;
   }
-  completeNewTest(state, scratch, cfg, prompts, progress, result);
+  completeNewTest(state, scratch, cfg, prompts, progress, result, runNumberOffered);
   return result;
 }
 

@@ -1,12 +1,16 @@
 #include "core/logger/new_test.h"
 
+#include <algorithm>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "core/common/atomic_file.h"
 #include "core/common/crash_point.h"
+#include "core/common/number_text.h"
 #include "core/store/install_journal.h"
+#include "core/store/run_index.h"
+#include "core/store/spec_table.h"
 
 #include "core/channels/channel_pprs.h"
 #include "core/channels/logger_spec_fields.h"
@@ -236,8 +240,8 @@ NewTestResult DownloadNewTest(shell::AppState& state, LoggerLink& link,
     return result;
   }
 
-  // 4..6. Noise spikes, laps, into place.
-  completeNewTest(state, tempBase, cfg, prompts, progress, result);
+  // 4..6. Noise spikes, laps, into place, into the run index.
+  completeNewTest(state, tempBase, cfg, prompts, progress, result, request.runNumberOffered);
   return result;
 }
 
@@ -261,7 +265,8 @@ fs::path newTestScratch(const fs::path& cfg) {
 }
 
 void completeNewTest(shell::AppState& state, const fs::path& tempBase, const fs::path& cfg,
-                     common::Prompts& prompts, common::Progress& progress, NewTestResult& result) {
+                     common::Prompts& prompts, common::Progress& progress, NewTestResult& result,
+                     bool runNumberOffered) {
   const fs::path tempDat = withExtension(tempBase, ".DAT");
   std::error_code ec;
   auto cleanTemp = [&] {
@@ -305,6 +310,49 @@ void completeNewTest(shell::AppState& state, const fs::path& tempBase, const fs:
   cleanTemp();
   if (!result.error.empty()) return;
   result.ok = true;
+  enterRunIndex(state, runNumberOffered, prompts);
+}
+
+namespace {
+
+long long largestRunNumber(const store::RunIndex& index) {
+  long long largest = 0;
+  for (const auto& r : index.records)
+    if (const auto n = common::parseWholeNumber(r.runNumber)) largest = std::max(largest, *n);
+  return largest;
+}
+
+}  // namespace
+
+std::string nextRunNumber(const fs::path& programFolder) {
+  common::SilentPrompts silent;
+  return store::proposeRunNumber(programFolder, silent);
+}
+
+bool enterRunIndex(shell::AppState& state, bool runNumberOffered, common::Prompts& prompts) {
+  std::string& run = state.specs[static_cast<std::size_t>(store::specPos(5, 1))];
+  if (const auto index = store::readRunIndex(state.programFolder)) {
+    bool taken = false;
+    for (const auto& r : index->records) taken = taken || store::sameRunNumber(r.runNumber, run);
+    if (taken && runNumberOffered) {
+      // Another recording took the number while this one was made.
+      const std::string was = run;
+      run = std::to_string(largestRunNumber(*index) + 1);
+      store::SaveSpecFile(state, store::SaveMode::OwnFile, {}, prompts);
+      prompts.message("Run #", "Run # " + was +
+                                   " was taken by another recording meanwhile; this run is Run # " +
+                                   run + ".");
+    } else if (taken) {
+      prompts.message("", "Found duplicate Run #.");
+    }
+  }
+  const common::FileResult added = store::AddRun(state);
+  if (added) return true;
+  prompts.message("Run Log",
+                  "The new test was saved, but it could not be entered in the Run Log (" +
+                      store::runIndexPath(state.programFolder).string() + "): " + added.error,
+                  common::Icon::Warning);
+  return false;
 }
 
 }  // namespace vnx::logger

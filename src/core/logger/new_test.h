@@ -31,6 +31,9 @@ struct NewTestRequest {
   IdentifyOptions identify;   // devices and link settings
   DownloadOptions download;
   bool replace = false;  // an existing test of that name may be replaced
+  // The run number is the one offered, not one the user chose: when another
+  // recording takes it meanwhile, this run gets the next free one.
+  bool runNumberOffered = false;
 };
 
 struct NewTestResult {
@@ -67,9 +70,22 @@ std::filesystem::path newTestScratch(const std::filesystem::path& cfg);
 // Completes a new test whose recording is at scratch + ".DAT": noise spikes,
 // laps, then installNewTest. Sets ok, or error (and aborted); the scratch
 // files are removed either way.
+// The new test then enters the run index (see enterRunIndex).
 void completeNewTest(shell::AppState& state, const std::filesystem::path& scratch,
                      const std::filesystem::path& cfg, common::Prompts& prompts,
-                     common::Progress& progress, NewTestResult& result);
+                     common::Progress& progress, NewTestResult& result,
+                     bool runNumberOffered = false);
+
+// The run number offered for the next recording: the newest in the run index
+// + 1, asking nothing ("1" without an index).
+std::string nextRunNumber(const std::filesystem::path& programFolder);
+
+// Enters the current test in the run index. A run number some earlier record
+// already has is never shared silently: an offered one moves on to the next
+// free number (the test's .CFG is saved with it), a chosen one is kept after
+// "Found duplicate Run #.". False after telling the user when the index could
+// not be written (the test itself stays).
+bool enterRunIndex(shell::AppState& state, bool runNumberOffered, common::Prompts& prompts);
 
 // state holds the specs to carry into the new test; on success it holds the
 // new test as the current one (saved, entered in the history log).

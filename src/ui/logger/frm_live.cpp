@@ -15,8 +15,12 @@
 #include "core/channels/logger_types.h"
 #include "core/common/number_text.h"
 #include "core/logger/new_test.h"
+#include "core/logger/new_test_form.h"
 #include "core/logger/ports.h"
 #include "core/store/spec_file.h"
+#include "core/store/spec_table.h"
+#include "core/store/test_dates.h"
+#include "platform/local_time.h"
 #include "platform/serial_devices.h"
 #include "platform/serial_port.h"
 #include "ui/calcmenus/frm_calc_data.h"
@@ -217,6 +221,10 @@ void frmLive::endReadings(const std::string& error) {
 void frmLive::completeRecording() {
   if (!session_.hasRecording()) return;
   const logger::LiveRecording recording = session_.takeRecording();
+  if (handOver_) {
+    handedOver_ = recording;
+    return;
+  }
   for (;;) {
     common::FileDialogRequest request;
     request.title = "Name of the New Test";
@@ -236,8 +244,12 @@ void frmLive::completeRecording() {
     std::filesystem::path cfg = *chosen;
     if (cfg.extension().empty()) cfg += ".CFG";
     const shell::AppState before = state_;
+    // Named here, not on the new-test screen: the next run number and this moment.
+    state_.specs[static_cast<std::size_t>(store::specPos(5, 1))] =
+        logger::nextRunNumber(state_.programFolder);
+    logger::stampNewTest(state_, platform::nowMoment());
     const logger::NewTestResult result =
-        logger::completeProgramSideTest(state_, recording, cfg, true, prompts_, *this);
+        logger::completeProgramSideTest(state_, recording, cfg, true, prompts_, *this, true);
     if (result.ok) {
       newTest_ = true;
       return;

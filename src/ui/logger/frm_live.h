@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/channels/master_specs.h"
@@ -50,6 +51,10 @@ class frmLive : public QDialog, private common::Progress {
 
   // A program-side recording became the current test.
   bool newTestCreated() const { return newTest_; }
+  // Opened from the new-test screen: a program-side recording is kept for it
+  // (it asks "Save Data?") rather than named here.
+  void handOverRecording() { handOver_ = true; }
+  std::optional<logger::LiveRecording> takeHandedOver() { return std::exchange(handedOver_, {}); }
   bool reading() const { return session_.running(); }
   const logger::LiveReading& lastReading() const { return last_; }
   // The one-shot start delay (1000 ms); tests may shorten it before showing.
@@ -123,6 +128,8 @@ class frmLive : public QDialog, private common::Progress {
   bool closing_ = false;
   bool stoppedByFocus_ = false;
   bool newTest_ = false;
+  bool handOver_ = false;  // a recording goes back to the opener instead of becoming a test
+  std::optional<logger::LiveRecording> handedOver_;
   std::vector<std::function<void()>> pending_;
 
   // Numbers

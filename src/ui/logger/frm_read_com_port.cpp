@@ -173,7 +173,8 @@ void frmReadComPort::startTransfer() {
     logger::LinkSettings link = logger::linkSettingsOf(state_);
     logger::NewTestRequest request;
     request.cfg = target_;
-    request.replace = true;  // the name was chosen (and any overwrite confirmed) before
+    request.replace = replace_;  // the name was chosen (and any overwrite confirmed) before
+    request.runNumberOffered = runNumberOffered_;
     request.identify.devices = devices_;
     for (std::size_t i = 0; i < devices_.size() && i < portNumbers_.size(); ++i)
       request.identify.names.push_back(logger::comPortName(portNumbers_[i], devices_[i]));
@@ -232,32 +233,6 @@ void frmReadComPort::offerPortChange() {
   state_.specs[2] = std::to_string(found - 1);
   // The new test is the current one: its .CFG keeps the port it was found on.
   store::SaveSpecFile(state_, store::SaveMode::OwnFile, {}, prompts_);
-}
-
-bool runNewTestDownload(QWidget* parent, shell::AppState& state, common::Prompts& prompts) {
-  const QString folder = QString::fromStdString((state.programFolder / "vnxdata").string());
-  const QString chosen =
-      QFileDialog::getSaveFileName(parent, QStringLiteral("Name of the New Test"), folder,
-                                   QStringLiteral("Config Files (*.cfg)"));
-  if (chosen.isEmpty()) return false;
-  std::filesystem::path target = chosen.toStdString();
-  if (target.extension().empty()) target += ".CFG";
-  const long long item = static_cast<long long>(common::leadingNumber(state.specs[2]));
-  const int port = logger::portNumberOf(item);
-  const auto all = logger::portDevices(platform::comPorts(state.programFolder));
-  // The specs' port first (named in the error even without a device), then
-  // those of ports 1..4 that have one.
-  std::vector<std::string> devices{all[static_cast<std::size_t>(port - 1)]};
-  std::vector<int> numbers{port};
-  for (int p = 1; p <= 4; ++p)
-    if (p != port && !all[static_cast<std::size_t>(p - 1)].empty()) {
-      devices.push_back(all[static_cast<std::size_t>(p - 1)]);
-      numbers.push_back(p);
-    }
-  platform::SerialPort serial;
-  frmReadComPort screen(state, prompts, serial, target, devices, parent, numbers);
-  screen.exec();
-  return screen.downloaded();
 }
 
 }  // namespace vnx::ui

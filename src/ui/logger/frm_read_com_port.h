@@ -31,6 +31,12 @@ class frmReadComPort : public QDialog, private common::Progress {
                  std::filesystem::path target, std::vector<std::string> devices,
                  QWidget* parent = nullptr, std::vector<int> portNumbers = {});
 
+  // An existing test of the target's name may be replaced (asked before); the
+  // run number is the one offered (see enterRunIndex).
+  void setNewTestOptions(bool replace, bool runNumberOffered) {
+    replace_ = replace;
+    runNumberOffered_ = runNumberOffered;
+  }
   const logger::NewTestResult& result() const { return result_; }
   bool downloaded() const { return result_.ok; }
 
@@ -65,12 +71,9 @@ class frmReadComPort : public QDialog, private common::Progress {
   bool running_ = false;
   bool abortPressed_ = false;
   int segmentState_ = 0;  // 1 waiting, 2 chosen, 3 cancelled
+  bool replace_ = true;
+  bool runNumberOffered_ = false;
   logger::NewTestResult result_;
 };
-
-// "New (get data from Varnix)" until the new-test screen exists: asks for the
-// new test's name and downloads it with the current test's specs. True when a
-// new test became the current one.
-bool runNewTestDownload(QWidget* parent, shell::AppState& state, common::Prompts& prompts);
 
 }  // namespace vnx::ui

@@ -33,6 +33,7 @@
 #include "ui/graphs/graph_trim.h"
 #include "ui/help/frm_message.h"
 #include "ui/logger/frm_check_com_port.h"
+#include "ui/logger/frm_new_test.h"
 #include "ui/logger/frm_read_com_port.h"
 #include "ui/shell/main_screen_page.h"
 #include "ui/shell/main_summary.h"
@@ -110,12 +111,8 @@ void frmMain::buildMenus() {
   file->setObjectName(QStringLiteral("mnuFile"));
   QAction* mnuNew =
       command(file, "mnuNew", QStringLiteral("&New (get data from Varnix)"), QKeySequence("Ctrl+N"));
-  // Until the new-test screen exists, New opens the download screen directly.
   mnuNew->setEnabled(true);
-  connect(mnuNew, &QAction::triggered, this, [this] {
-    commitComments();
-    if (runNewTestDownload(this, state_, prompts_)) Refresh();
-  });
+  connect(mnuNew, &QAction::triggered, this, &frmMain::startNewTest);
   command(file, "mnuFilLoad", QStringLiteral("&Open (from all saved tests)"),
           QKeySequence("Ctrl+O"));
   command(file, "mnuOpenHistory", QStringLiteral("Open from History Log"));
@@ -269,6 +266,24 @@ void frmMain::buildCentre() {
   commentBox_->installEventFilter(this);
   connect(commentBox_, &QPlainTextEdit::textChanged, this, &frmMain::onCommentsChanged);
   pages_->insertWidget(kTestPage, page_);
+}
+
+void frmMain::startNewTest() {
+  commitComments();
+  switch (logger::askSaveBeforeNewTest(state_, prompts_)) {
+    case logger::SaveFirst::Stop:
+      return;
+    case logger::SaveFirst::SaveAs:
+      if (auto* library = findChild<LibraryMenu*>()) library->saveAs();
+      // Save As cancelled: the changes are still unsaved, so no new test.
+      if (state_.TestChanged != 0) return;
+      break;
+    case logger::SaveFirst::Continue:
+      break;
+  }
+  runNewTest(this, state_, prompts_);
+  setWindowCaption();
+  Refresh();  // the run grid shows the new run, or the current test as it was
 }
 
 void frmMain::openSpecWindow(SpecWindow which) {

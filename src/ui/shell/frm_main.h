@@ -67,6 +67,8 @@ class frmMain : public QMainWindow {
   // Track/Race Conditions or Vehicle Specs on the current test.
   enum class SpecWindow { TrackConds, Vehicle, LogBook };
   void openSpecWindow(SpecWindow which);
+  // File > New: the save question, then "Starting a New Test".
+  void startNewTest();
   void wireHelpMenu();
 
   shell::AppState& state_;
