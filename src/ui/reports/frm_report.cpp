@@ -65,6 +65,8 @@ FrmReport::FrmReport(shell::AppState& state, common::Prompts& prompts,
   table_ = new QTableWidget(central);
   table_->setObjectName(QStringLiteral("grdReport"));
   table_->horizontalHeader()->hide();
+  // The comparison's separator column is a sliver; the header's minimum would widen it.
+  table_->horizontalHeader()->setMinimumSectionSize(1);
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
