@@ -109,6 +109,10 @@ TEST(ReportScreen, HighlightedFileLineGivesNameAndFolderOrTheHeading) {
   ASSERT_TRUE(second.picked);
   EXPECT_EQ(second.fileName, "SHORT.CFG");
   EXPECT_EQ(second.folder, "Jones");
+  // A name that is a path, or a folder leading up, is not opened.
+  for (const std::string& bad : {std::string("../X.CFG").append(21, ' ') + "Club",
+                                std::string("X.CFG").append(25, ' ') + ".."})
+    EXPECT_FALSE(highlightedFile(heading + "\r\n" + bad, heading.size() + 4).picked) << bad;
   EXPECT_EQ(openFileQuestion("/data/Jones/SHORT.CFG"), "Open this file ?\r\n\r\n     /data/Jones/SHORT.CFG");
 }
 

@@ -161,9 +161,20 @@ class ReportScreenTest : public QObject {
     QCOMPARE(screen->table()->columnWidth(1),
              static_cast<int>(reportColumnWidths(screen->centralWidget()->width() * 15, 1,
                                                  false)[1] / 15.0 + 0.5));
+    // Comments written in a single-test report become the test's on Back.
+    QTimer::singleShot(0, [] {
+      if (QWidget* w = QApplication::activeModalWidget())
+        if (auto* box = w->findChild<QPlainTextEdit*>(QStringLiteral("txtComments"))) {
+          box->setPlainText(QStringLiteral("Pushing in turn 3"));
+          w->close();
+        }
+    });
+    screen->showComments();
     screen->findChild<QAction*>(QStringLiteral("mnuBack"))->trigger();
     settle();
     QVERIFY(screen.isNull());
+    QCOMPARE(QString::fromStdString(state_->comments.TestComments),
+             QStringLiteral("Pushing in turn 3"));
   }
 
   // Save These Settings from the menu's panel, then open them over other rows.

@@ -195,7 +195,9 @@ void FrmReport::layoutScreen() {
   const int w = area->width();
   const int h = area->height();
   // The grid spans the width from 0.11 of the height, taking 0.845 of it.
-  const int top = static_cast<int>(h * 0.11);
+  // On a small window the band still shows the labels' three lines.
+  const int top = std::max(static_cast<int>(h * 0.11),
+                           info_[0]->fontMetrics().lineSpacing() * 3 + 8);
   table_->setGeometry(0, top, w, static_cast<int>(h * 0.845));
   // The labels and buttons share the band above it.
   const int buttonWidth = std::max(90, commentsButton_->sizeHint().width());
