@@ -44,7 +44,7 @@ TEST(ReportScreen, ColumnWidthsFollowTheWindowWithinTheirLimits) {
     bool separator;
     int column0, column1, column2;
   };
-  for (const Case c : {Case{9000, 12, false, 1250, 850, 850},   // below the lower limit
+  for (const Case c : {Case{9000, 12, false, 1250, 850, 850},    // below the lower limit
                        Case{40000, 2, false, 2400, 2000, 2000},  // above the upper limit
                        Case{9000, 4, true, 2105, 1705, 10}}) {   // with the separator
     const auto w = reportColumnWidths(c.window, c.data, c.separator);
@@ -79,7 +79,8 @@ TEST(ReportScreen, CorrelationPlotFitsColumnOneAgainstThePickedColumn) {
                   {"3", "64.0", "96", "7100"},
                   {"", "", "", ""},
                   {"Avg *", "62.0", "98", "7050"}};
-  for (int column : {0, 1, 4}) EXPECT_EQ(correlationPlot(grid, column).message, kPickCorrelationColumn);
+  for (int column : {0, 1, 4})
+    EXPECT_EQ(correlationPlot(grid, column).message, kPickCorrelationColumn);
   const auto plot = correlationPlot(grid, 2);
   EXPECT_TRUE(plot.message.empty());
   EXPECT_EQ(plot.title, "Lap Time vs Speed, Avg");
@@ -111,14 +112,17 @@ TEST(ReportScreen, HighlightedFileLineGivesNameAndFolderOrTheHeading) {
   EXPECT_EQ(second.folder, "Jones");
   // A name that is a path, or a folder leading up, is not opened.
   for (const std::string& bad : {std::string("../X.CFG").append(21, ' ') + "Club",
-                                std::string("X.CFG").append(25, ' ') + ".."})
+                                 std::string("X.CFG").append(25, ' ') + ".."})
     EXPECT_FALSE(highlightedFile(heading + "\r\n" + bad, heading.size() + 4).picked) << bad;
-  EXPECT_EQ(openFileQuestion("/data/Jones/SHORT.CFG"), "Open this file ?\r\n\r\n     /data/Jones/SHORT.CFG");
+  EXPECT_EQ(openFileQuestion("/data/Jones/SHORT.CFG"),
+            "Open this file ?\r\n\r\n     /data/Jones/SHORT.CFG");
 }
 
 TEST(ReportScreen, InformationBlocksTakeTheTestsSpecs) {
   store::SpecTable specs{};
-  const auto set = [&](int s, int f, const char* v) { specs[static_cast<std::size_t>(store::specPos(s, f))] = v; };
+  const auto set = [&](int s, int f, const char* v) {
+    specs[static_cast<std::size_t>(store::specPos(s, f))] = v;
+  };
   set(3, 8, "2500 ft oval");
   set(3, 9, "61.2");
   set(3, 2, "77");

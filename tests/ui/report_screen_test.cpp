@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -158,9 +158,10 @@ class ReportScreenTest : public QObject {
     screen->showNormal();
     screen->resize(400, 300);
     settle();
-    QCOMPARE(screen->table()->columnWidth(1),
-             static_cast<int>(reportColumnWidths(screen->centralWidget()->width() * 15, 1,
-                                                 false)[1] / 15.0 + 0.5));
+    QCOMPARE(
+        screen->table()->columnWidth(1),
+        static_cast<int>(
+            reportColumnWidths(screen->centralWidget()->width() * 15, 1, false)[1] / 15.0 + 0.5));
     // Comments written in a single-test report become the test's on Back.
     QTimer::singleShot(0, [] {
       if (QWidget* w = QApplication::activeModalWidget())
@@ -279,9 +280,8 @@ class ReportScreenTest : public QObject {
   // The Filtered File List: the cursor in the heading gives the message; on
   // a file's line, its name and folder go to the opener.
   void filteredFileListOpensTheHighlightedLine() {
-    const std::string heading =
-        std::string("Test").append(26, ' ') + std::string("Customer").append(17, ' ') +
-        "ET @ MPH\r\n\r\n";
+    const std::string heading = std::string("Test").append(26, ' ') +
+                                std::string("Customer").append(17, ' ') + "ET @ MPH\r\n\r\n";
     const std::string text =
         heading + "\r\nRACE1.CFG" + std::string(21, ' ') + "Club" + std::string(21, ' ') + "1 @ 60";
     std::vector<HighlightedFile> opened;

@@ -43,10 +43,11 @@ void putReportSpec(const ReportSpec& spec, shell::SettingsFile& settings) {
 }
 
 std::vector<std::string> reportInfoBlocks(const store::SpecTable& specs,
-                                          std::string_view typeOfRunName,
-                                          std::string_view runText, int lapCount) {
+                                          std::string_view typeOfRunName, std::string_view runText,
+                                          int lapCount) {
   const auto spec = [&](int set, int field) -> std::string {
-    return std::string(common::trimBlanks(specs[static_cast<std::size_t>(store::specPos(set, field))]));
+    return std::string(
+        common::trimBlanks(specs[static_cast<std::size_t>(store::specPos(set, field))]));
   };
   // Long values take the whole line without their label.
   const auto labelled = [](std::string_view label, const std::string& value) {
@@ -56,8 +57,9 @@ std::vector<std::string> reportInfoBlocks(const store::SpecTable& specs,
   const std::string trackLength = spec(3, 8);
   const std::string firstWord = trackLength.substr(0, trackLength.find(' '));
   std::vector<std::string> out(4);
-  out[0] = (type.find("MEAS") != std::string::npos ? type : "Type: " + type) + "\rTrk Len: " +
-           firstWord + "\rLap #: " + std::string(runText) + " of" + common::numberText(lapCount);
+  out[0] = (type.find("MEAS") != std::string::npos ? type : "Type: " + type) +
+           "\rTrk Len: " + firstWord + "\rLap #: " + std::string(runText) + " of" +
+           common::numberText(lapCount);
   out[1] = spec(3, 25) + " " + spec(3, 24) + "\rDnsty Altitude: " + spec(3, 5) +
            "\rAir Temp: " + spec(3, 2);
   out[2] = "Time: " + spec(3, 9) + "\rMPH: " + spec(3, 11) + "\rPosition: " + spec(3, 10);

@@ -27,8 +27,8 @@ void putReportSpec(const ReportSpec& spec, shell::SettingsFile& settings);
 // typeOfRunName: the Type of Run's name; runText: the report's run choice,
 // "Summary" for report types past the first.
 std::vector<std::string> reportInfoBlocks(const store::SpecTable& specs,
-                                          std::string_view typeOfRunName,
-                                          std::string_view runText, int lapCount);
+                                          std::string_view typeOfRunName, std::string_view runText,
+                                          int lapCount);
 
 // Column widths in twips of a grid with dataColumns data columns in a window
 // windowTwips wide. separator: the "Show Data and Difference" table, whose

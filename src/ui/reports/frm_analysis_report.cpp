@@ -38,10 +38,10 @@ FrmAnalysisReport::FrmAnalysisReport(AnalysisMode mode, const std::string& text,
   text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   layout->addWidget(text_);
   if (mode == AnalysisMode::FilteredFileList) {
-    auto* hint = new QLabel(
-        tr("Click on a file's line to place the blinking cursor on it, then click on "
-           "\"Open This Highlighted File\"."),
-        this);
+    auto* hint =
+        new QLabel(tr("Click on a file's line to place the blinking cursor on it, then click on "
+                      "\"Open This Highlighted File\"."),
+                   this);
     hint->setObjectName(QStringLiteral("lblHint"));
     hint->setWordWrap(true);
     layout->addWidget(hint);

@@ -41,7 +41,11 @@ bool looksNumeric(const std::string& text) {
 
 FrmReport::FrmReport(shell::AppState& state, common::Prompts& prompts,
                      std::shared_ptr<ReportInputs> inputs, ReportSpec& spec, QWidget* parent)
-    : QMainWindow(parent), state_(state), prompts_(prompts), inputs_(std::move(inputs)), spec_(spec) {
+    : QMainWindow(parent),
+      state_(state),
+      prompts_(prompts),
+      inputs_(std::move(inputs)),
+      spec_(spec) {
   setObjectName(QStringLiteral("frmReport"));
   setWindowFlag(Qt::Window);
   setWindowTitle(QStringLiteral("Report  -  ") +
@@ -94,8 +98,8 @@ bool FrmReport::makeTables(std::vector<TestGrid>& tests, double& step) {
   // Every other test marked in the history log, read into a copy of the
   // program's state so the current test stays as it is.
   const auto& rows = state_.settings.history;
-  const int considered = std::min(static_cast<int>(rows.size()),
-                                  std::max(25, shell::historyRowsInUse(state_)));
+  const int considered =
+      std::min(static_cast<int>(rows.size()), std::max(25, shell::historyRowsInUse(state_)));
   for (int r = 1; r < considered; ++r) {
     const auto& row = rows[static_cast<std::size_t>(r)];
     if (row.graphMark == 0 || row.testPath.empty()) continue;
@@ -119,8 +123,8 @@ bool FrmReport::makeTables(std::vector<TestGrid>& tests, double& step) {
     }
     QApplication::restoreOverrideCursor();
     if (!made || !made->ok) {
-      prompts_.message(kTitle, "This test was not found for reporting:\r\n    " +
-                                   cfg.filename().string());
+      prompts_.message(kTitle,
+                       "This test was not found for reporting:\r\n    " + cfg.filename().string());
       continue;
     }
     tests.push_back({made->grid, comparisonLabel(cfg.filename().string(), spec_), made->firstX});
@@ -196,8 +200,8 @@ void FrmReport::layoutScreen() {
   const int h = area->height();
   // The grid spans the width from 0.11 of the height, taking 0.845 of it.
   // On a small window the band still shows the labels' three lines.
-  const int top = std::max(static_cast<int>(h * 0.11),
-                           info_[0]->fontMetrics().lineSpacing() * 3 + 8);
+  const int top =
+      std::max(static_cast<int>(h * 0.11), info_[0]->fontMetrics().lineSpacing() * 3 + 8);
   table_->setGeometry(0, top, w, static_cast<int>(h * 0.845));
   // The labels and buttons share the band above it.
   const int buttonWidth = std::max(90, commentsButton_->sizeHint().width());
@@ -205,7 +209,8 @@ void FrmReport::layoutScreen() {
   for (std::size_t k = 0; k < info_.size(); ++k)
     info_[k]->setGeometry(static_cast<int>(4 + k * labelsWidth / 4), 2,
                           static_cast<int>(labelsWidth / 4) - 4, std::max(10, top - 4));
-  const int buttonHeight = std::min(commentsButton_->sizeHint().height(), std::max(10, top / 2 - 2));
+  const int buttonHeight =
+      std::min(commentsButton_->sizeHint().height(), std::max(10, top / 2 - 2));
   commentsButton_->setGeometry(w - buttonWidth - 6, 2, buttonWidth, buttonHeight);
   print_->setGeometry(w - buttonWidth - 6, 4 + buttonHeight, buttonWidth, buttonHeight);
 

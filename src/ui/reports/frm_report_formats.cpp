@@ -89,8 +89,8 @@ bool FrmReportFormats::openFormat() {
   const std::string name = ui::toCp1252(name_->text().trimmed());
   const FormatOpen opened = openReportFormat(folder_, name);
   if (!opened.spec) {
-    prompts_.message(kPanelTitle, opened.message.empty() ? std::string(kFormatMissing)
-                                                         : opened.message);
+    prompts_.message(kPanelTitle,
+                     opened.message.empty() ? std::string(kFormatMissing) : opened.message);
     return false;
   }
   apply_(*opened.spec);

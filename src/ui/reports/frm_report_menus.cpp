@@ -124,7 +124,8 @@ void FrmReport::setMode(Mode mode) {
 }
 
 void FrmReport::reopenMenu() {
-  openReportMenu(this, state_, spec_, inputs_, [this] { rebuild(); }, prompts_);
+  openReportMenu(
+      this, state_, spec_, inputs_, [this] { rebuild(); }, prompts_);
 }
 
 void FrmReport::openHistoryLog() {
@@ -146,8 +147,8 @@ void FrmReport::showComments() {
   window.setWindowTitle(tr("Comments"));
   auto* layout = new QVBoxLayout(&window);
   const bool single = mode_ == Mode::Single;
-  const std::string text = single ? keptComments_.value_or(state_.comments.TestComments)
-                                  : comparisonComments(comments_);
+  const std::string text =
+      single ? keptComments_.value_or(state_.comments.TestComments) : comparisonComments(comments_);
   auto* box = new QPlainTextEdit(ui::fromCp1252Lines(text), &window);
   box->setObjectName(QStringLiteral("txtComments"));
   // A comparison's comments belong to several tests: shown, not edited.
@@ -166,8 +167,8 @@ void FrmReport::exportAscii() {
   window.setObjectName(QStringLiteral("frmSaveAscii"));
   window.setWindowTitle(tr("Save as ASCII File"));
   auto* layout = new QVBoxLayout(&window);
-  auto* caption = new QLabel(
-      tr("&File name (with a folder, or it goes to the program folder):"), &window);
+  auto* caption =
+      new QLabel(tr("&File name (with a folder, or it goes to the program folder):"), &window);
   auto* name = new QLineEdit(exportName(), &window);
   name->setObjectName(QStringLiteral("txtAsciiName"));
   caption->setBuddy(name);
@@ -200,9 +201,8 @@ void FrmReport::showCorrelationGraph() {
     prompts_.message("Correlation", plot.message);
     return;
   }
-  auto* window = new FrmCorrelation(plot, grid_[0][1],
-                                    grid_[0][static_cast<std::size_t>(table_->currentColumn())],
-                                    this);
+  auto* window = new FrmCorrelation(
+      plot, grid_[0][1], grid_[0][static_cast<std::size_t>(table_->currentColumn())], this);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
 }

@@ -95,7 +95,7 @@ void addFormatsButton(ui::frmCalcData* menu, shell::AppState& state, ReportSpec&
   shell::AppState* st = &state;
   QObject::connect(formats, &QPushButton::clicked, menu, [menu, st, &spec] {
     menu->runHook([menu, st, &spec](calcmenus::CalcMenu& m, calcmenus::CalcMenuHooks& hooks,
-                                     common::Prompts& boxes) {
+                                    common::Prompts& boxes) {
       auto* report = dynamic_cast<ReportMenuHooks*>(&hooks);
       if (!report) return;
       FrmReportFormats panel(
@@ -143,9 +143,8 @@ ui::frmCalcData* openReportMenu(QWidget* opener, shell::AppState& state, ReportS
     putReportSpec(spec, st->settings);  // written with the settings at exit
     if (made) made();
   });
-  ui::frmCalcData* menu = ui::openCalcMenu(opener, state.programFolder,
-                                           calcmenus::CalcMenuType::Report, std::move(hooks),
-                                           prompts);
+  ui::frmCalcData* menu = ui::openCalcMenu(
+      opener, state.programFolder, calcmenus::CalcMenuType::Report, std::move(hooks), prompts);
   if (menu) addFormatsButton(menu, state, spec, note);
   return menu;
 }
