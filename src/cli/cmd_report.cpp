@@ -14,6 +14,7 @@
 #include "core/reduction/segment_finder.h"
 #include "core/reports/report_make.h"
 #include "core/reports/report_menu.h"
+#include "core/reports/report_screen.h"
 #include "core/store/library_tests.h"
 #include "core/store/spec_file.h"
 #include "core/store/spec_table.h"
@@ -168,12 +169,7 @@ std::optional<int> applyOptions(rp::ReportSpec& spec, const Args& args,
 
 // The test's label in a comparison: file name, lap and run word.
 std::string testLabel(const std::string& cfg, const rp::ReportSpec& spec) {
-  std::string label = std::filesystem::path(cfg).filename().string();
-  const int run = rp::reportRun(spec);
-  if (run > 0 && !rp::isLapSummary(spec.reportTypeText) &&
-      !rp::isSegmentAnalysis(spec.reportTypeText))
-    label += " Lap " + std::to_string(run);
-  return label;
+  return rp::comparisonLabel(std::filesystem::path(cfg).filename().string(), spec);
 }
 
 void printGrid(const rp::Grid& grid, const std::vector<rp::Correlation>* correlation, bool json) {

@@ -31,6 +31,7 @@
 #include "ui/help/frm_help.h"
 #include "ui/graphs/graph_launch.h"
 #include "ui/graphs/graph_trim.h"
+#include "ui/reports/report_launch.h"
 #include "ui/help/frm_message.h"
 #include "ui/logger/frm_check_com_port.h"
 #include "ui/logger/frm_new_test.h"
@@ -171,6 +172,10 @@ void frmMain::buildMenus() {
     graphs::openGraphScreen(state_, prompts_, this);
   });
   mnuReport_ = topLevelCommand("mnuReport", QStringLiteral("&Report"));
+  connect(mnuReport_, &QAction::triggered, this, [this] {
+    commitComments();
+    reports::openReportScreen(state_, prompts_, this);
+  });
   QAction* trackConds = topLevelCommand("mnuTrackConds", QStringLiteral("&Track Conds"));
   connect(trackConds, &QAction::triggered, this,
           [this] { openSpecWindow(SpecWindow::TrackConds); });
@@ -370,8 +375,7 @@ void frmMain::setWindowCaption() {
 void frmMain::updateMenus() {
   if (auto* library = findChild<LibraryMenu*>()) library->update();
   if (auto* editData = findChild<graphs::EditDataMenu*>()) editData->update();
-  // Report needs a loaded test as well as its screen; it has no screen yet.
-  mnuReport_->setEnabled(false);
+  mnuReport_->setEnabled(state_.testLoaded);
   // These work on the current test.
   mnuSave_->setEnabled(state_.testLoaded);
   mnuRedetermineLaps_->setEnabled(state_.testLoaded);

@@ -19,7 +19,10 @@
 #include "core/common/number_text.h"
 #include "core/store/filter_search.h"
 #include "core/store/library_folders.h"
+#include "core/store/library_tests.h"
 #include "ui/help/frm_help.h"
+#include "ui/reports/frm_analysis_report.h"
+#include "ui/store/frm_save_test.h"
 #include "ui/text_codec.h"
 
 namespace vnx::ui {
@@ -308,20 +311,33 @@ void frmFilter::printList() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::string text = store::printedFilterList(state_, chosen, collect());
   QApplication::restoreOverrideCursor();
-  QDialog view(this);
+  // The Filtered File List: the highlighted test can be opened from it.
+  reports::FrmAnalysisReport view(
+      reports::AnalysisMode::FilteredFileList, text, prompts_, this,
+      [this](const reports::HighlightedFile& file) { return openListedTest(file); });
   view.setObjectName(QStringLiteral("frmFilterList"));
-  view.setWindowTitle(QStringLiteral("Filter Files"));
-  auto* layout = new QVBoxLayout(&view);
-  auto* box = new QPlainTextEdit(fromCp1252Lines(text), &view);
-  box->setObjectName(QStringLiteral("txtList"));
-  box->setReadOnly(true);
-  box->setFont(QFont(QStringLiteral("Monospace")));
-  layout->addWidget(box);
-  auto* close = new QDialogButtonBox(QDialogButtonBox::Close, &view);
-  connect(close, &QDialogButtonBox::rejected, &view, &QDialog::reject);
-  layout->addWidget(close);
-  view.resize(760, 480);
   view.exec();
+}
+
+bool frmFilter::openListedTest(const reports::HighlightedFile& file) {
+  const std::filesystem::path folder = store::customerFolder(state_, file.folder);
+  const std::string path = (folder / file.fileName).string();
+  if (prompts_.ask("Open Test ?", reports::openFileQuestion(path), common::Buttons::YesNo,
+                   common::Icon::Question) != common::Answer::Yes)
+    return false;
+  const auto changes = store::askSaveChanges(state_, prompts_, store::SpecFileKind::Test,
+                                             "Update Current File before Opening New Test");
+  if (changes == common::Answer::Cancel) return false;
+  if (changes == common::Answer::Yes) {
+    frmSaveTest save(state_, prompts_, store::SpecFileKind::Test, this);
+    save.exec();
+  }
+  if (!store::openFromLibrary(state_, prompts_, folder, file.fileName,
+                              store::SpecFileKind::Test))
+    return false;
+  emit testOpened();
+  prompts_.message("Open Test", reports::fileOpenedMessage(file.fileName));
+  return true;
 }
 
 }  // namespace vnx::ui

@@ -7,6 +7,7 @@
 
 #include "core/common/prompts.h"
 #include "core/shell/app_state.h"
+#include "core/reports/report_screen.h"
 #include "core/store/filter.h"
 #include "ui/store/library_session.h"
 
@@ -28,6 +29,10 @@ class frmFilter : public QDialog {
 
   // The conditions as the screen shows them.
   store::FilterState collect() const;
+
+ signals:
+  // A test of the Filtered File List became the current test.
+  void testOpened();
 
  private:
   struct ConditionWidgets {
@@ -53,6 +58,8 @@ class frmFilter : public QDialog {
   const store::FilterField* fieldOf(int i) const;
   void close(bool active, bool keepConditions);
   void printList();
+  // "Open This Highlighted File" of the list: asks, then opens the test as the current one.
+  bool openListedTest(const reports::HighlightedFile& file);
 
   shell::AppState& state_;
   common::Prompts& prompts_;

@@ -301,7 +301,15 @@ void frmOpenTest::onAdvanced() {
 
 void frmOpenTest::onFilter() {
   frmFilter filter(state_, prompts_, session_, this);
+  bool fromList = false;
+  connect(&filter, &frmFilter::testOpened, this, [&fromList] { fromList = true; });
   filter.exec();
+  if (fromList) {
+    // A test opened from the Filtered File List: this screen's work is done.
+    emit opened();
+    accept();
+    return;
+  }
   fillTests();
 }
 
