@@ -81,11 +81,10 @@ TEST(TrackMap, LapWithoutSpeedOrLateralGGivesTheMessageAndNoMap) {
     std::vector<double> MapData::*field;
     double value;
   };
-  for (const Case& c : {Case{"speed missing", &MapData::speed, -99},
-                        Case{"speed zero", &MapData::speed, 0},
-                        Case{"lateral missing", &MapData::latG, -99},
-                        Case{"lateral zero", &MapData::latG, 0},
-                        Case{"distance missing", &MapData::distance, -99}}) {
+  for (const Case& c :
+       {Case{"speed missing", &MapData::speed, -99}, Case{"speed zero", &MapData::speed, 0},
+        Case{"lateral missing", &MapData::latG, -99}, Case{"lateral zero", &MapData::latG, 0},
+        Case{"distance missing", &MapData::distance, -99}}) {
     MapData d = good;
     for (double& v : d.*(c.field)) v = c.value;
     const auto r = makeMap(d);
@@ -137,7 +136,15 @@ TEST(Segments, KeptWithTheTestAsDistancesAndReadBackAsSamples) {
   EXPECT_EQ(specs[static_cast<std::size_t>(reduction::segmentTextPosition())],
             "  300.0  ~  750.0  ~  1500.0");
   EXPECT_EQ(testSegmentEnds(specs, d), ends);
-  EXPECT_EQ(segmentListLines(d, ends), (std::vector<std::string>{"1=300.0", "2=750.0", "3=1500.0"}));
+  EXPECT_EQ(segmentListLines(d, ends),
+            (std::vector<std::string>{"1=300.0", "2=750.0", "3=1500.0"}));
+  // Distances rounded up to the tenth kept in the text still give back their samples.
+  const MapData odd = turningLap(300, 2.46, 60, 0.02);
+  const std::vector<int> rounding{1, 3, 299, 300};
+  storeTestSegments(specs, odd, rounding);
+  EXPECT_EQ(specs[static_cast<std::size_t>(reduction::segmentTextPosition())],
+            "  2.5  ~  7.4  ~  735.5  ~  738.0");
+  EXPECT_EQ(testSegmentEnds(specs, odd), rounding);
 }
 
 TEST(Segments, EditorFindsEndsNearThePickAcrossTheLapEnds) {

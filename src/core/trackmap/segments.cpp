@@ -58,7 +58,9 @@ std::vector<int> endsOfDistances(const MapData& data, std::span<const double> di
     for (int k = 1; k <= last; ++k) {
       const double v = data.distance[static_cast<std::size_t>(k)];
       if (usable(v) && v - o >= d - 1e-6) {
-        sample = k;
+        // The text keeps a tenth of a foot: the nearer of the two samples around it.
+        const double before = data.distance[static_cast<std::size_t>(k - 1)];
+        sample = k > 1 && usable(before) && d - (before - o) < (v - o) - d ? k - 1 : k;
         break;
       }
     }
@@ -133,8 +135,7 @@ std::vector<int> insertEnd(std::vector<int> ends, int picked, int lastSample) {
 
 std::string deleteEndQuestion(int n, double distance) {
   return "Delete Segment Point " + std::to_string(n) + "  at  " +
-         std::string(common::trimBlanks(common::formatPicture(distance, "#########.0"))) +
-         " feet?";
+         std::string(common::trimBlanks(common::formatPicture(distance, "#########.0"))) + " feet?";
 }
 
 std::filesystem::path layoutFolder(const std::filesystem::path& programFolder) {
@@ -210,8 +211,8 @@ LayoutOpen openLayout(const std::filesystem::path& folder, std::string_view name
     r.message = layoutCorruptText(name);
     return r;
   }
-  r.ends = rescaleEnds(*ends, static_cast<int>(std::min<long long>(*saved, 10000000)),
-                       currentSamples);
+  r.ends =
+      rescaleEnds(*ends, static_cast<int>(std::min<long long>(*saved, 10000000)), currentSamples);
   return r;
 }
 
@@ -235,7 +236,8 @@ std::string layoutPickText(std::string_view word, std::string_view name) {
 }
 
 std::string layoutCorruptText(std::string_view name) {
-  return "Segments saved to '" + std::string(name) + "' seem to be corrupted and can not be Opened.";
+  return "Segments saved to '" + std::string(name) +
+         "' seem to be corrupted and can not be Opened.";
 }
 
 }  // namespace vnx::trackmap

@@ -23,8 +23,9 @@ std::vector<int> findSegmentSamples(const MapData& data);
 
 // Sample ends <-> the distances kept with the test (feet from the lap start).
 std::vector<double> distancesOfEnds(const MapData& data, std::span<const int> ends);
-// Each distance becomes the first sample that reaches it; the last end is N
-// when the distance reaches the end of the lap. Duplicates are dropped.
+// Each distance becomes the sample nearest to it where the lap reaches it (the
+// stored text is rounded to a tenth of a foot); N when it lies beyond the lap's
+// end. Duplicates are dropped.
 std::vector<int> endsOfDistances(const MapData& data, std::span<const double> distances);
 
 // The test's segments on the map lap, and storing them (the caller saves the test).

@@ -53,9 +53,8 @@ Pass integrate(const MapData& d, double c) {
   p.y.assign(n, 0);
   double theta = 0;
   for (std::size_t j = 1; j < n; ++j) {
-    const double ds = usable(d.distance[j]) && usable(d.distance[j - 1])
-                          ? d.distance[j] - d.distance[j - 1]
-                          : 0;
+    const double ds =
+        usable(d.distance[j]) && usable(d.distance[j - 1]) ? d.distance[j] - d.distance[j - 1] : 0;
     const double v = d.speed[j], a = d.latG[j];
     // No lateral acceleration (or no speed to turn at) keeps the heading.
     if (usable(v) && usable(a) && a != 0 && v > 0) {
@@ -78,8 +77,9 @@ MapDataResult requestMapData(rd::OutputTest& test, int lap, common::Prompts& pro
   lap = std::clamp(lap, 1, std::max(1, count));
   const int latRow = test.role(rd::ChannelRole::LateralAccel);
   if (latRow <= 0) {
-    r.error = "this test has no lateral accelerometer (a channel whose sensor holds \"L/R\" and "
-              "\"ACCEL\")";
+    r.error =
+        "this test has no lateral accelerometer (a channel whose sensor holds \"L/R\" and "
+        "\"ACCEL\")";
     return r;
   }
   const auto speed = lapSeries(test, rd::quantity::kDrivenSpeed, lap, prompts);
@@ -90,9 +90,9 @@ MapDataResult requestMapData(rd::OutputTest& test, int lap, common::Prompts& pro
   const std::size_t n = speed->x.size();
   const auto lat = lapSeries(test, rd::quantity::rawCode(latRow), lap, prompts);
   const int longRow = test.role(rd::ChannelRole::LongitudinalAccel);
-  const auto lon = lapSeries(
-      test, longRow > 0 ? rd::quantity::rawCode(longRow) : rd::quantity::kAcceleration, lap,
-      prompts);
+  const auto lon =
+      lapSeries(test, longRow > 0 ? rd::quantity::rawCode(longRow) : rd::quantity::kAcceleration,
+                lap, prompts);
   MapData d;
   d.lap = lap;
   d.distance = speed->x;
