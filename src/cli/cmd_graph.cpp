@@ -8,6 +8,7 @@
 #include "core/common/number_text.h"
 #include "core/graphs/graph_build.h"
 #include "core/reduction/lap_file.h"
+#include "core/trackmap/lap_difference.h"
 #ifdef VNX_GRAPH_DRAW
 #include "cli/graph_draw/graph_draw.h"
 #endif
@@ -60,8 +61,8 @@ void axisJson(Json& json, std::string_view key, const graphs::GraphAxis& a) {
 }  // namespace
 
 int runGraph(const std::vector<std::string>& words) {
-  const Args args(
-      words, {"program-folder", "type", "lap", "x", "size", "png", "pdf", "background", "grid"});
+  const Args args(words, {"program-folder", "type", "lap", "x", "size", "png", "pdf", "background",
+                          "grid", "ref-lap"});
   if (!args.error().empty()) return fail(args.error());
   if (args.positional().size() != 1) return fail("graph needs one test file (varnix graph --help)");
   const auto names = typeNames(words);
@@ -110,9 +111,33 @@ int runGraph(const std::vector<std::string>& words) {
   auto test = openOutputTest(*state, cfg, prompts);
   if (!test) return 1;
 
+  const bool timeDiff = std::any_of(names.begin(), names.end(), [](const std::string& n) {
+    return common::equalsIgnoreCase(common::trimBlanks(n), trackmap::kTimeDiffType);
+  });
+  std::optional<graphs::GraphModel> diffModel;
+  if (timeDiff) {
+    if (names.size() != 1)
+      return fail("\"Time Diff vs Ref Lap\" is drawn on its own: give no other --type");
+    const auto ref =
+        common::parseWholeNumber(common::trimBlanks(args.value("ref-lap").value_or("")));
+    if (!ref || *ref < 1 || *ref > test->runs().count())
+      return fail("\"Time Diff vs Ref Lap\" needs --ref-lap N, a lap of " + cfg + " (1 to " +
+                  std::to_string(test->runs().count()) + ")");
+    std::vector<int> laps;
+    if (spec.runChoice == 0 || !args.value("lap"))
+      for (int r = 1; r <= test->runs().count(); ++r) laps.push_back(r);
+    else
+      laps = reduction::RunChoice({false, graphs::lapsOf(spec.lapList)}, test->runs().count(),
+                                  prompts);
+    diffModel = trackmap::lapDifferenceGraph(*test, std::filesystem::path(cfg).stem().string(),
+                                             static_cast<int>(*ref), laps, background, prompts);
+  } else if (args.value("ref-lap")) {
+    return fail("--ref-lap goes with --type \"Time Diff vs Ref Lap\"");
+  }
+
   std::vector<graphs::DataTypeEntry> types;
   bool shock = false;
-  for (const auto& name : names) {
+  for (const auto& name : diffModel ? std::vector<std::string>{} : names) {
     graphs::DataTypeEntry e;
     e.name = name;
     if (const auto code = common::parseWholeNumber(name)) {
@@ -145,7 +170,8 @@ int runGraph(const std::vector<std::string>& words) {
   options.background = background;
 
   graphs::GraphTest one{0, &*test, std::filesystem::path(cfg).stem().string(), spec.lapList};
-  const auto model = graphs::buildGraph({one}, spec, types, options, cache, prompts);
+  const auto model =
+      diffModel ? *diffModel : graphs::buildGraph({one}, spec, types, options, cache, prompts);
   for (const auto& m : model.messages) note("varnix: " + m);
   if (!model.anyData)
     return fail("nothing to graph for " + cfg +

@@ -191,8 +191,40 @@ const std::vector<Command>& commands() {
        "  --png FILE, --pdf FILE the file to write\n"
        "  --background black|grey|white, --grid standard|fine|none   the graph's look\n"
        "  --json                 print the axes and curves as one JSON object\n"
+       "  --ref-lap N            with --type \"Time Diff vs Ref Lap\": the reference lap; every\n"
+       "                         lap of --lap is drawn as its running time difference to it by\n"
+       "                         distance (seconds, positive = slower)\n"
        "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runGraph},
+      {"trackmap",
+       "trackmap TEST.CFG --lap N [--find-segments] [--layout NAME] [--png FILE] [--json]",
+       "the track map of a lap and its segments",
+       "Makes the map of the lap as the Track Map window does: the heading integrated from the\n"
+       "vehicle speed and lateral acceleration, corrected to one full circle, the end closed onto\n"
+       "the start. Prints the map's size and the segment list, or with --json\n"
+       "{\"lap\": N, \"samples\": N, \"x\": [...], \"y\": [...], \"segment_ends\": [...],\n"
+       "\"segment_distances\": [...]}: map coordinates in feet for samples 0..N (sample 0 first),\n"
+       "segment ends as sample indices and as feet from the lap start.\n\n"
+       "  --lap N                the lap to map\n"
+       "  --find-segments        find the segments automatically and store them with the test\n"
+       "  --layout NAME          apply the saved segment layout NAME and store it with the test\n"
+       "  --png FILE             also draw the map with its segments into a PNG\n"
+       "  --json                 print one JSON object\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runTrackmap},
+      {"friction",
+       "friction TEST.CFG --lap N [--gmax G] [--png FILE] [--json]",
+       "the friction circle of a lap",
+       "Lateral against longitudinal acceleration (g) of every sample of the lap, as the Friction\n"
+       "Circle window draws them. With --json {\"lap\": N, \"gmax\": G, \"lateral\": [...],\n"
+       "\"longitudinal\": [...]}. gmax is the circle's range: G (or the track-map settings'\n"
+       "value) rounded to the nearest 0.5 g, 1.5 when below 0.5 or above 5.\n\n"
+       "  --lap N                the lap\n"
+       "  --gmax G               the range in g (default: the track-map settings)\n"
+       "  --png FILE             also draw the circle into a PNG\n"
+       "  --json                 print one JSON object\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runFriction},
       {"report",
        "report TEST.CFG [--format NAME] [--type TEXT] [--x rpm|time|distance] [--lap N|all] "
        "[--smoothing K] [--start S] [--end E] [--step I] [--seconds] [--average FROM:TO] "

@@ -10,8 +10,6 @@
 
 namespace vnx::cli {
 
-namespace {
-
 // Fonts need a Gui application; without a display the offscreen platform serves.
 std::unique_ptr<QGuiApplication> guiApplication() {
   if (QGuiApplication::instance()) return nullptr;
@@ -22,8 +20,6 @@ std::unique_ptr<QGuiApplication> guiApplication() {
   static char* argv[] = {name, nullptr};
   return std::make_unique<QGuiApplication>(argc, argv);
 }
-
-}  // namespace
 
 std::string drawGraphFile(const graphs::GraphModel& model, const GraphFile& file) {
   const auto app = guiApplication();

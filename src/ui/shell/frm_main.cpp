@@ -43,6 +43,8 @@
 #include "ui/specs/spec_windows.h"
 #include "ui/store/library_menu.h"
 #include "ui/text_codec.h"
+#include "ui/trackmap/frm_friction_circle.h"
+#include "ui/trackmap/frm_track_map.h"
 
 namespace vnx::ui {
 
@@ -129,8 +131,10 @@ void frmMain::buildMenus() {
   mnuOpenFloppy_ = command(file, "mnuOpenFloppy", floppyCaption("Open from", state_.driveRoot));
   mnuSaveFloppy_ = command(file, "mnuSaveFloppy", floppyCaption("Save to", state_.driveRoot));
   file->addSeparator();
-  command(file, "mnuTrackMap", QStringLiteral("Make Track Map"));
-  command(file, "mnuFrictionCircle", QStringLiteral("Friction Circle"));
+  connect(command(file, "mnuTrackMap", QStringLiteral("Make Track Map")), &QAction::triggered,
+          this, [this] { openTrackMap(this, state_, prompts_); });
+  connect(command(file, "mnuFrictionCircle", QStringLiteral("Friction Circle")),
+          &QAction::triggered, this, [this] { openFrictionCircle(this, state_, prompts_); });
   command(file, "mnuSearch", QStringLiteral("Search For (find) Runs"));
   file->addSeparator();
   command(file, "mnuPrintMain", QStringLiteral("Print this Main Screen"), QKeySequence("Ctrl+P"));
@@ -381,7 +385,8 @@ void frmMain::updateMenus() {
   mnuRedetermineLaps_->setEnabled(state_.testLoaded);
   mnuRedetermineBeacons_->setEnabled(state_.testLoaded);
   mnuVarnix_->setEnabled(state_.testLoaded);
-  for (const char* name : {"mnuGraph", "mnuTrackConds", "mnuLogBook", "mnuVehicle"})
+  for (const char* name : {"mnuGraph", "mnuTrackConds", "mnuLogBook", "mnuVehicle", "mnuTrackMap",
+                           "mnuFrictionCircle"})
     if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(state_.testLoaded);
   mnuOpenFloppy_->setText(floppyCaption("Open from", state_.driveRoot));
   mnuSaveFloppy_->setText(floppyCaption("Save to", state_.driveRoot));
