@@ -196,6 +196,29 @@ class LibraryTest : public QObject {
     QCOMPARE(state_->settings.history[0].testPath, lib("Club/Race1.CFG").string());
   }
 
+  void leavingTheSaveScreenKeepsTheChangedTest() {
+    openFromScreen("Club", "Race1.CFG");
+    state_->TestChanged = 1;
+    vnx::ui::frmOpenTest open(*state_, prompts_, session_, SpecFileKind::Test);
+    open.chooseCustomer(QStringLiteral("Club"));
+    auto* tests = child<QListWidget>(open, "lstTests");
+    const auto race2 = tests->findItems(QStringLiteral("Race2.CFG"), Qt::MatchFixedString);
+    QCOMPARE(race2.size(), 1);
+    tests->setCurrentItem(race2.front());
+    prompts_.answers.push_back(Answer::Yes);  // "Save your changes to Race1 ?"
+    bool saveScreenShown = false;
+    onModal([&saveScreenShown](QWidget* modal) {
+      saveScreenShown = qobject_cast<vnx::ui::frmSaveTest*>(modal) != nullptr;
+      static_cast<QDialog*>(modal)->reject();
+    });
+    QSignalSpy opened(&open, &vnx::ui::frmOpenTest::opened);
+    QTest::mouseClick(child<QPushButton>(open, "cmdOpen"), Qt::LeftButton);
+    QVERIFY(saveScreenShown);
+    QCOMPARE(opened.count(), 0);
+    QCOMPARE(state_->CurrentTestPath, lib("Club/Race1.CFG").string());
+    QCOMPARE(state_->TestChanged, 1);
+  }
+
   void filtersByTwoConditions() {
     vnx::ui::frmOpenTest open(*state_, prompts_, session_, SpecFileKind::Test);
     open.chooseCustomer(QStringLiteral("Club"));

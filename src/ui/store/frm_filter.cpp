@@ -330,10 +330,9 @@ bool frmFilter::openListedTest(const reports::HighlightedFile& file) {
   if (changes == common::Answer::Cancel) return false;
   if (changes == common::Answer::Yes) {
     frmSaveTest save(state_, prompts_, store::SpecFileKind::Test, this);
-    save.exec();
+    if (save.exec() != QDialog::Accepted) return false;  // the changes stay, unsaved
   }
-  if (!store::openFromLibrary(state_, prompts_, folder, file.fileName,
-                              store::SpecFileKind::Test))
+  if (!store::openFromLibrary(state_, prompts_, folder, file.fileName, store::SpecFileKind::Test))
     return false;
   emit testOpened();
   prompts_.message("Open Test", reports::fileOpenedMessage(file.fileName));

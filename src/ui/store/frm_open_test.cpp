@@ -281,8 +281,9 @@ void frmOpenTest::onOpen() {
   if (answer == common::Answer::Cancel) return;
   if (answer == common::Answer::Yes) {
     // The changes are saved on the save screen first; then the chosen test opens.
+    // Leaving the save screen without saving keeps the current test and its changes.
     frmSaveTest save(state_, prompts_, kind_, this);
-    save.exec();
+    if (save.exec() != QDialog::Accepted) return;
   }
   if (store::openFromLibrary(state_, prompts_, folder(), file.toStdString(), kind_)) {
     emit opened();
