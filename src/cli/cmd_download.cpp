@@ -70,6 +70,10 @@ int runDownload(const std::vector<std::string>& words) {
       !error.empty())
     return fail(error);
 
+  // From here on a Ctrl+C or a logout ends the download cleanly: the
+  // preparation below already writes the remembered lists.
+  CtrlCAbort progress;
+
   // The new-test screen's checks and preparation: run number, type, track,
   // groups carried or blanked, the master logger specs, today's date.
   const PreparedNewTest prepared = prepareNewTest(*state, args, cfg);
@@ -94,7 +98,6 @@ int runDownload(const std::vector<std::string>& words) {
 
   logger::TermiosPort termios;
   logger::SteadyClock clock;
-  CtrlCAbort progress;
   logger::LoggerLink loggerLink(termios, prompts, progress, clock);
   const auto result = logger::DownloadNewTest(*state, loggerLink, request, prompts, progress);
   if (!result.download.notes.empty()) note(result.download.notes);

@@ -122,8 +122,9 @@ class KillRecovery : public ::testing::Test {
     const auto mine = linesOf(now.cfg), ref = linesOf(new_.cfg);
     isNew = isNew && mine.size() == ref.size();
     for (std::size_t i = 0; isNew && i < ref.size(); ++i)
-      // The own path and the test's time and date differ between the two downloads.
-      isNew = mine[i] == ref[i] || i == 1 + 80 + 24 || i == 1 + 80 + 25 ||
+      // The own path, the test's time and date and its run number (each
+      // download is a new run) differ between the two downloads.
+      isNew = mine[i] == ref[i] || i == 1 + 80 + 24 || i == 1 + 80 + 25 || i == 1 + 150 + 1 ||
               (ref[i] == ref_.string() + "\r" && mine[i] == out_.string() + "\r");
     EXPECT_TRUE(isOld || isNew) << "a mix of the old and the new test";
     std::vector<std::string> names;
