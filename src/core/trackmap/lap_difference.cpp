@@ -36,15 +36,6 @@ Points relative(std::span<const double> distance, std::span<const double> time) 
   return p;
 }
 
-std::optional<rd::OutputSeries> lapSeries(rd::OutputTest& test, int quantity, int lap,
-                                          common::Prompts& prompts) {
-  rd::OutputRequest req;
-  req.quantity = quantity;
-  req.run = lap;
-  req.x = rd::XAxis::Distance;
-  return rd::BuildSeries(test, req, prompts);
-}
-
 }  // namespace
 
 std::vector<double> lapTimeDifference(std::span<const double> refDistance,

@@ -17,15 +17,6 @@ bool usable(double v) {
   return v != kNone && std::isfinite(v);
 }
 
-std::optional<rd::OutputSeries> lapSeries(rd::OutputTest& test, int quantity, int lap,
-                                          common::Prompts& prompts) {
-  rd::OutputRequest req;
-  req.quantity = quantity;
-  req.run = lap;
-  req.x = rd::XAxis::Distance;
-  return rd::BuildSeries(test, req, prompts);
-}
-
 // y of a series resized to n points (-99 beyond what it holds).
 std::vector<double> fitted(const std::optional<rd::OutputSeries>& s, std::size_t n) {
   std::vector<double> out(n, kNone);
@@ -70,6 +61,15 @@ Pass integrate(const MapData& d, double c) {
 }
 
 }  // namespace
+
+std::optional<reduction::OutputSeries> lapSeries(reduction::OutputTest& test, int quantity, int lap,
+                                                 common::Prompts& prompts) {
+  reduction::OutputRequest req;
+  req.quantity = quantity;
+  req.run = lap;
+  req.x = reduction::XAxis::Distance;
+  return reduction::BuildSeries(test, req, prompts);
+}
 
 MapDataResult requestMapData(rd::OutputTest& test, int lap, common::Prompts& prompts) {
   MapDataResult r;

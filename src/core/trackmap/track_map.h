@@ -32,6 +32,10 @@ struct MapDataResult {
 };
 
 // The lap's data set, requested as a single lap; lap is limited to 1..count.
+// One quantity of one lap against distance, from the output builder.
+std::optional<reduction::OutputSeries> lapSeries(reduction::OutputTest& test, int quantity, int lap,
+                                                 common::Prompts& prompts);
+
 MapDataResult requestMapData(reduction::OutputTest& test, int lap, common::Prompts& prompts);
 
 struct TrackMap {
