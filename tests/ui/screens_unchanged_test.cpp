@@ -199,9 +199,10 @@ class ScreensUnchangedTest : public QObject {
       QCOMPARE(QString::fromStdString(state.CurrentTestPath),
                QString::fromStdString(test.string()));
     }
-    for (const char* screen : {"mnuGraph", "mnuVarnix", "mnuFilLoad", "mnuOpenHistory", "mnuSaveAs",
-                               "mnuTestPorts", "mnuHelpTopics", "mnuTrackConds", "mnuVehicle",
-                               "mnuPreferences", "mnuLogBook"})
+    for (const char* screen :
+         {"mnuGraph", "mnuVarnix", "mnuFilLoad", "mnuOpenHistory", "mnuSaveAs", "mnuTestPorts",
+          "mnuHelpTopics", "mnuTrackConds", "mnuVehicle", "mnuPreferences", "mnuLogBook", "mnuNew",
+          "mnuReport", "mnuTrackMap", "mnuFrictionCircle"})
       QVERIFY2(tried.contains(QLatin1String(screen)), screen);
   }
 };
