@@ -1,6 +1,7 @@
 // The calculator menus as the user meets them: the shipped definition files,
 // the hooks bound to a fake opener, typing rows, OK and what gets written.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

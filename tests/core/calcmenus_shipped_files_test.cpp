@@ -1,6 +1,7 @@
 // The menu definitions shipped in data/CALC: every menu type has one, each
 // reads cleanly, and its rows are where the program's logic expects them.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

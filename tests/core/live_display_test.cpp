@@ -1,6 +1,7 @@
 // Where the live screen's gauge assignment and warning limits are kept, the
 // defaults of a slot without a channel, and the two menus that edit them.
 
+#include "test_paths.h"
 #include "core/logger/live_display.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The report menu's set-up, recalculation and OK rules, and saved report formats.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include "core/calcmenus/calc_hooks.h"

@@ -2,6 +2,7 @@
 // file must be one the program can ask for, each topic complete, and each
 // file readable by the help and message windows.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // their conversions, the density altitudes, lap time and average speed, and
 // what Back does with the test.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // seeded with the shipped data files: the jet formula and its suggestion, the
 // comparison run from the run list, jet columns, volumes, limits and New.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

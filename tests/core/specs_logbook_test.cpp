@@ -2,6 +2,7 @@
 // the race summary shared with the track conditions, the Run # question on
 // closing, erasing, and the rows' checks.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 // questions, Load Shock Travel, the rear tire pressures handed to the log
 // book, and the screen's own warnings.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 // data files: list rules, aerodynamics, gear rows, example transmissions,
 // vehicle spec files and closing.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

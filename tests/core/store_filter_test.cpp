@@ -1,6 +1,7 @@
 // The search conditions: each relation, the connectors, the date rules and the
 // field list read from the definition files.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include "core/store/filter.h"

@@ -2,6 +2,7 @@
 // A program folder in a temporary directory, an AppState on it and scripted prompts,
 // for the spec-file tests.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

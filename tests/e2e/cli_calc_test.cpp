@@ -1,6 +1,7 @@
 // varnix calc: the calculators' worked examples through the command line, in
 // a fresh program folder seeded with the shipped menu definitions.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

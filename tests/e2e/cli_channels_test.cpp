@@ -1,5 +1,6 @@
 // varnix channels on a Varnix II test with and without its .DAT.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include "core/channels/logger_types.h"

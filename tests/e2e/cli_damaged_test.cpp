@@ -2,6 +2,7 @@
 // with the damaged-file message naming the problem, as one line on stderr,
 // and nothing derived from it is written.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

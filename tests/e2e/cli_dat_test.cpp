@@ -1,5 +1,6 @@
 // varnix dump and varnix header on a small test written here.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include "core/reduction/dat_file.h"

@@ -1,6 +1,7 @@
 // `varnix graph`: PNG and PDF files of a generated test, the axes and curves
 // it reports with --json, and its refusals.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // varnix laps: redetermining the laps of freshly made example tests gives the
 // laps the simulated car drove.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

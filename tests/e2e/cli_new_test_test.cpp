@@ -2,6 +2,7 @@
 // `varnix runs`: every new test enters the run index, a question the screen
 // would ask needs --yes, and a refused one writes nothing.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <ctime>

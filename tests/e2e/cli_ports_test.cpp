@@ -1,6 +1,7 @@
 // `varnix ports`: the Com ports as the screens number them, with ports.txt
 // pinning numbers. Pseudo-terminals stand for the adapters.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

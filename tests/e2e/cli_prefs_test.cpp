@@ -1,6 +1,7 @@
 // varnix prefs: the preferences shown and stored through the command line, in
 // a program folder of the test's own.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

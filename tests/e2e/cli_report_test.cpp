@@ -1,6 +1,7 @@
 // varnix report and report-format on a shipped example test, checked against
 // varnix series over the same spans.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

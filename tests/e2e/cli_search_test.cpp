@@ -1,5 +1,6 @@
 // varnix search over a small library of real files.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include "run_program.h"

@@ -1,5 +1,6 @@
 // varnix info and varnix convert on every kind of spec file.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include "core/common/text_file.h"

@@ -2,6 +2,7 @@
 // example test: the volumes shown beside the rows, the jet columns that the
 // fuel system opens, a refused jet, and the test written only when set.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <string>

@@ -2,6 +2,7 @@
 // example test: the worked examples through the command, the Run # question,
 // the corner weights in "shown", and a renamed record title.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <string>

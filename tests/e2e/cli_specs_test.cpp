@@ -1,6 +1,7 @@
 // varnix specs: the Track/Race Conditions screen driven from the command line
 // on a copy of a shipped example test.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

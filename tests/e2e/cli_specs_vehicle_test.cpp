@@ -2,6 +2,7 @@
 // screen shows, the example-transmission question answered both ways, a
 // refused value, and the test file written only when something was set.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <string>

@@ -2,6 +2,7 @@
 // generated road-course test: the map has the circuit's shape and closes, the
 // segments found are kept with the test, and the refusals.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -3,6 +3,7 @@
 // one stands whole, byte for byte, never a mix, and nothing is left over.
 // A logout's SIGTERM at the same steps finishes or undoes the work by itself.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // `varnix logger` against the simulated logger: status, and start and stop
 // sent only when the box is in the other state.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <termios.h>

@@ -2,6 +2,7 @@
 // downloaded samples equal the recording the box holds, and every fault ends
 // in a recovered download or a clear error, leaving any earlier test intact.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

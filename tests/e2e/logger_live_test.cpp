@@ -3,6 +3,7 @@
 // holding a contiguous section of the box's stream, and every fault of the
 // stream ends in a recovered run or a clear error, never a hang or a partial test.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // The simulated logger on a pseudo-terminal, and running the tool against it
 // with a bound on the time, for the download tests.
 
+#include "test_paths.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>

@@ -1,6 +1,7 @@
 // varnix make-example: complete, repeatable and physically consistent example tests,
 // read back through the program's own readers.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // varnix noise on a generated example: --check changes nothing, --edit
 // repairs exactly the spikes and drop-outs the generator seeded.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <map>

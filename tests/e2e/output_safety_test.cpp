@@ -2,6 +2,7 @@
 // work, converted tests that never share or half-copy data, and files never
 // written through a link.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

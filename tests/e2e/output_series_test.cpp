@@ -1,6 +1,7 @@
 // Output series of a generated road-course test against what the simulation
 // really did, and the `varnix series` command.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,6 @@
 // varnix weather: the weather routine from the command line, as text and JSON.
 
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <string>
