@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "box_recording.h"
+#include "config_menu.h"
 #include "live.h"
 #include "sim_line.h"
 
@@ -41,7 +42,7 @@ void onSignal(int) {
 const char* kHelp =
     "usage: varnix-logger-sim --family varnix2|varnix3ch|varnix4ch|umbrax2 --baud 9600|38400\n"
     "         --load TEST.CFG [--segments N] --link PATH [--stats FILE] [--fault SPEC]...\n"
-    "         [--thermo8 COUNT:ROW[,ROW]...]\n"
+    "         [--thermo8 COUNT:ROW[,ROW]...] [--config-bytes 316|324|984] [--config-out FILE]\n"
     "Serves the recording of TEST.CFG on a pseudo-terminal; PATH becomes a symbolic link to\n"
     "its slave side. Prints \"ready PATH\" once serving; stops on SIGTERM or SIGINT.\n"
     "Nothing is answered until the program has put the line in raw mode.\n"
@@ -59,6 +60,11 @@ const char* kHelp =
     "  busy             the first identification is answered with SYN bytes\n"
     "  setup-mode       a first-generation box starts in setup mode\n"
     "  no-kind          a first-generation box's preambles name no channel kind\n"
+    "  config-corrupt   the uploaded configuration has a bad section checksum\n"
+    "  config-reject[:N] the first N configuration downloads get no ACK (default 1)\n"
+    "  config-short     the configuration upload stops short of its announced length\n"
+    "--config-bytes N   the size of the Varnix II configuration block (default 324)\n"
+    "--config-out FILE  on exit, the configuration block the box was sent (if any)\n"
     "Live readings: a Varnix II live frame (EFh) counts as a packet: checksum:K:N sends\n"
     "frame K bad N times (the repeated requests get the same frame), garbage:K puts the\n"
     "stray bytes before it, unplug:K unplugs at it.\n"
@@ -86,6 +92,7 @@ struct Box {
   bool firstChannelDone = false;
   int thermoCount = 0;            // --thermo8: thermocouples the box shares its slots among
   std::array<bool, 31> thermo{};  // channels served as thermocouples
+  sim::ConfigMenu* config = nullptr;
 
   bool second() const { return family == "varnix2"; }
 
@@ -306,6 +313,11 @@ struct Box {
     while (!gStop && !line.gone) {
       const int b = line.get(200);
       if (b < 0 || faults.silence) continue;
+      if (!inMenu && second() && config &&
+          config->handle(b, segments, [this] {
+            for (auto& c : rec.channels) c.present = false;
+          }))
+        continue;
       if (!inMenu && second() && (live2.handle(b, send) || tach.handle(b))) continue;
       if (!inMenu && !second() && live1.handle(b, recording)) continue;
       if (inMenu) {
@@ -425,6 +437,9 @@ int main(int argc, char** argv) {
   Faults faults;
   int thermoCount = 0;
   std::array<bool, 31> thermo{};
+  int configBytes = 324;
+  std::string configOut;
+  sim::ConfigFaults configFaults;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -454,9 +469,23 @@ int main(int argc, char** argv) {
         std::cerr << "varnix-logger-sim: --thermo8 needs COUNT:ROW[,ROW]... (1, 2 or 4; 6..25)\n";
         return 2;
       }
+    } else if (a == "--config-bytes") {
+      configBytes = std::atoi(value().c_str());
+      if (configBytes != 316 && configBytes != 324 && configBytes != 984) {
+        std::cerr << "varnix-logger-sim: --config-bytes must be 316, 324 or 984\n";
+        return 2;
+      }
+    } else if (a == "--config-out") {
+      configOut = value();
     } else if (a == "--fault") {
       const std::string spec = value();
-      if (!parseFault(spec, faults)) {
+      if (spec == "config-corrupt")
+        configFaults.corrupt = true;
+      else if (spec == "config-short")
+        configFaults.shortUpload = true;
+      else if (spec.rfind("config-reject", 0) == 0)
+        configFaults.reject = spec.size() > 14 ? std::atoi(spec.c_str() + 14) : 1;
+      else if (!parseFault(spec, faults)) {
         std::cerr << "varnix-logger-sim: unknown fault " << spec << "\n";
         return 2;
       }
@@ -504,6 +533,8 @@ int main(int argc, char** argv) {
   box.inMenu = false;
   box.thermoCount = thermoCount;
   box.thermo = thermo;
+  sim::ConfigMenu config(line, box.rec, configBytes, configFaults);
+  box.config = &config;
   box.serve();
   if (line.gone) {
     // Unplugged: the device disappears.
@@ -513,6 +544,11 @@ int main(int argc, char** argv) {
     while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   } else {
     unlink(link.c_str());
+  }
+  if (!configOut.empty() && config.received()) {
+    std::ofstream out(configOut, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(config.image().data()),
+              static_cast<std::streamsize>(config.image().size()));
   }
   if (!stats.empty()) {
     std::ofstream out(stats);
