@@ -12,6 +12,8 @@
 namespace vnx::cli {
 
 int runLogger(const std::vector<std::string>& words) {
+  if (!words.empty() && words[0] == "config")
+    return runLoggerConfig(std::vector<std::string>(words.begin() + 1, words.end()));
   const Args args(words, {"program-folder", "port", "baud"});
   if (!args.error().empty()) return fail(args.error());
   if (args.positional().size() != 1) return fail("logger needs one of status, start, stop, erase");

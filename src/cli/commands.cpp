@@ -140,14 +140,27 @@ const std::vector<Command>& commands() {
        "                         \"manufacturer\": TEXT, \"serial\": TEXT}, ...]}\n"
        "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runPorts},
-      {"logger", "logger status|start|stop|erase --port DEVICE [--json]",
-       "a logger's status, and starting, stopping or erasing its recording",
+      {"logger",
+       "logger status|start|stop|erase --port DEVICE [--json] | logger config check|send|memory "
+       "--port DEVICE [--baud B] [--specs TEST.CFG] [--force] [--yes] [--json]",
+       "a logger's status, recording control, and a Varnix II's configuration",
        "Identifies the logger on DEVICE and shows its recording and memory state; start and stop\n"
        "send a command only when the box is in the other state; erase (first generation only)\n"
        "needs --yes.\n\n"
+       "config (Varnix II): check compares the box's configuration with the channel specs of\n"
+       "TEST.CFG (default: the master specs) and prints the differences; send builds the\n"
+       "configuration from those specs and the preferences and sends it (a change of the number\n"
+       "of segments erases the box's recordings and needs --yes); memory runs the box's memory\n"
+       "test (it erases the recordings) and prints its report. --force starts from the standard\n"
+       "configuration instead of the box's. With --json, check prints {\"matches\": BOOL,\n"
+       "\"differences\": [TEXT...], \"notes\": [TEXT...], \"bytes\": N}. Exit 0 on success, 1 with\n"
+       "the message on failure.\n\n"
        "  --port DEVICE          the serial device\n"
        "  --baud B               9600 (default) or 38400\n"
-       "  --yes                  answer Yes to the erase question\n"
+       "  --yes                  answer Yes to the erase question (and to send's questions)\n"
+       "  --specs TEST.CFG       config: the specs to compare or send (default: the master specs)\n"
+       "  --force                config: start from the standard configuration\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n"
        "  --json                 print one JSON object\n",
        runLogger},
       {"live",

@@ -27,6 +27,8 @@ int runSeries(const std::vector<std::string>& words);
 int runNoise(const std::vector<std::string>& words);
 int runDownload(const std::vector<std::string>& words);
 int runLogger(const std::vector<std::string>& words);
+// `varnix logger config check|send|memory`.
+int runLoggerConfig(const std::vector<std::string>& words);
 int runLive(const std::vector<std::string>& words);
 int runSearch(const std::vector<std::string>& words);
 int runGraph(const std::vector<std::string>& words);
