@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -270,6 +271,53 @@ class DownloadScreenTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(report->text().count(QLatin1Char('\t')) >= 3, 10000);
     QVERIFY(report->text().startsWith(QStringLiteral("Tach 2   3    4    5\n")));
     screen.reject();
+  }
+
+  // Varnix II Options > Compare to Varnix II on the specs' port: the download
+  // screen in its check mode, then the comparison in a text window.
+  void compareToVarnixIIShowsTheReport() {
+    {
+      std::ofstream ports(root_ / "pf" / "ports.txt");
+      ports << link_.string() << "\n";
+    }
+    state_->specs[2] = "0";  // Com 1
+    state_->specs[6] = "1";  // 4 segments; the box has 3
+    vnx::ui::frmVarnixSpecs specs(*state_, prompts_);
+    specs.show();
+    QCoreApplication::processEvents();
+    auto* compare = specs.findChild<QAction*>(QStringLiteral("mnuCompareVarnixII"));
+    QVERIFY(compare && compare->isEnabled());
+    QString report, abortCaption;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+      auto* w = QApplication::activeModalWidget();
+      if (!w) return;
+      if (w->objectName() == QStringLiteral("frmReadComPort") && abortCaption.isEmpty())
+        abortCaption = w->findChild<QPushButton*>(QStringLiteral("cmdAbort"))->text();
+      if (w->objectName() != QStringLiteral("frmConfigReport")) return;
+      report = w->findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
+      if (const char* shots = std::getenv("VNX_SCREENSHOT_DIR")) {
+        w->grab().save(QString::fromUtf8(shots) + QStringLiteral("/config-report-small.png"));
+        w->resize(900, 700);
+        w->grab().save(QString::fromUtf8(shots) + QStringLiteral("/config-report-large.png"));
+      }
+      user.stop();
+      qobject_cast<QDialog*>(w)->accept();
+    });
+    user.start(50);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, this, [&] {
+      if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
+    });
+    watchdog.start(60000);
+    compare->trigger();
+    QCOMPARE(abortCaption, QStringLiteral("Abort Checking Varnix"));
+    QVERIFY2(report.startsWith(
+                 QStringLiteral("Varnix II box has these differences with this configuration.\n"
+                                "Varnix II Number of Segments is set to 3\n")),
+             qPrintable(report));
+    specs.reject();
   }
 
   void abortLeavesNoTestBehind() {

@@ -25,6 +25,7 @@
 #include "ui/calcmenus/frm_calc_data.h"
 #include "ui/logger/frm_check_com_port.h"
 #include "ui/logger/frm_live.h"
+#include "ui/logger/frm_read_com_port.h"
 #include "ui/text_codec.h"
 
 namespace vnx::ui {
@@ -123,9 +124,9 @@ void frmVarnixSpecs::buildMenus(QMenuBar* bar) {
           });
   connect(command(file, "mnuSaveMaster", QStringLiteral("Save As Master Varnix Specs"), true),
           &QAction::triggered, this, [this] {
-            // Sending the configuration to the box waits for the transfer screen.
-            session_.saveAsMaster(state_, prompts_);
+            const auto saved = session_.saveAsMaster(state_, prompts_);
             refreshAll();
+            if (saved.sendConfiguration) runConfiguration(2);
           });
   command(file, "mnuPrint", QStringLiteral("Print"), false);
   connect(command(file, "mnuCopyCal", QStringLiteral("Copy Calibration to Another Channel"), true),
@@ -135,8 +136,13 @@ void frmVarnixSpecs::buildMenus(QMenuBar* bar) {
 
   varnixIIMenu_ = bar->addMenu(QStringLiteral("Varnix II Options"));
   varnixIIMenu_->setObjectName(QStringLiteral("mnuVarnixII"));
-  command(varnixIIMenu_, "mnuCompareVarnixII", QStringLiteral("Compare to Varnix II"), false);
-  command(varnixIIMenu_, "mnuSaveVarnixII", QStringLiteral("Save to Varnix II"), false);
+  varnixIIOnly_ = {
+      command(varnixIIMenu_, "mnuCompareVarnixII", QStringLiteral("Compare to Varnix II"), true),
+      command(varnixIIMenu_, "mnuSaveVarnixII", QStringLiteral("Save to Varnix II"), true),
+      command(varnixIIMenu_, "mnuForceReconfig", QStringLiteral("Force a ReConfiguration"), true)};
+  connect(varnixIIOnly_[0], &QAction::triggered, this, [this] { runConfiguration(1); });
+  connect(varnixIIOnly_[1], &QAction::triggered, this, [this] { runConfiguration(2); });
+  connect(varnixIIOnly_[2], &QAction::triggered, this, [this] { runConfiguration(2, true); });
   QMenu* outputs = varnixIIMenu_->addMenu(QStringLiteral("Digital Outputs"));
   outputs->menuAction()->setObjectName(QStringLiteral("mnuDigitalOutputs"));
   command(outputs, "mnuNoDigitalOutputs", QStringLiteral("Do Not Use Digital Outputs"), false);
@@ -178,7 +184,17 @@ void frmVarnixSpecs::buildMenus(QMenuBar* bar) {
                             !state_.CurrentTestPath.empty());
   connect(header, &QAction::triggered, this,
           [this] { channels::showFileHeader(state_, prompts_); });
-  command(trouble, "mnuCheckMemory", QStringLiteral("Check Varnix II Memory (erases data)"), false);
+  QAction* memory =
+      command(trouble, "mnuCheckMemory", QStringLiteral("Check Varnix II Memory (erases data)"), true);
+  varnixIIOnly_.push_back(memory);
+  connect(memory, &QAction::triggered, this, [this] {
+    // The box's memory test overwrites everything it has recorded.
+    if (prompts_.ask("Check Varnix II Memory ?",
+                     "The memory check ERASES ALL DATA recorded in the Varnix II.  Do you want to "
+                     "check its memory now?",
+                     common::Buttons::YesNo, common::Icon::Warning) == common::Answer::Yes)
+      runConfiguration(3);
+  });
   command(trouble, "mnuCheckRpm", QStringLiteral("Check Varnix II RPM Signals"), false);
   command(trouble, "mnuFirmware", QStringLiteral("Update Varnix II Firmware"), false);
   command(trouble, "mnuStreaming", QStringLiteral("Watch Streaming Data"), false);
@@ -371,6 +387,8 @@ void frmVarnixSpecs::refreshNote() {
 
 void frmVarnixSpecs::refreshMenus() {
   varnixIIMenu_->menuAction()->setVisible(channels::isSecondGeneration(session_.specs().type()));
+  // Only a Varnix II has a configuration and a memory test to run.
+  for (QAction* a : varnixIIOnly_) a->setEnabled(session_.specs().type() == 2);
   weatherCal_->setVisible(channels::weatherCalOffered(session_.specs()));
 }
 
@@ -443,6 +461,21 @@ void frmVarnixSpecs::afterOpen() {
   const auto comparison = session_.showMasterComparison(state_, prompts_);
   masterLabel_->setText(fromCp1252(channels::masterStatusLine(comparison)));
   masterLabel_->setVisible(true);
+  // The first time in a run that the screen opens on a Varnix II.
+  static bool boxCheckOffered = false;
+  if (boxCheckOffered || session_.specs().type() != 2) return;
+  boxCheckOffered = true;
+  if (prompts_.ask("Check Varnix II Box Configuration?",
+                   "Do you want the program to see if the configuration in the Varnix II Box "
+                   "matches the program's configuration?\r\n(If you answer Yes, you must hook up "
+                   "the Varnix II box to your computer.)",
+                   common::Buttons::YesNo, common::Icon::Question) == common::Answer::Yes)
+    runConfiguration(1);
+}
+
+void frmVarnixSpecs::runConfiguration(int mode, bool force) {
+  runConfigurationScreen(this, state_, prompts_, session_.specs(),
+                         static_cast<logger::ConfigMode>(mode), force);
 }
 
 void frmVarnixSpecs::leave() {
@@ -454,8 +487,7 @@ void frmVarnixSpecs::leave() {
     if (field.text && field.text->hasFocus()) onTextLeft(f);
   }
   leaveResult_ = session_.leave(state_, prompts_);
-  // Sending the configuration to a Varnix II (leaveResult_.sendConfiguration)
-  // waits for the configuration-transfer screen.
+  if (leaveResult_.sendConfiguration) runConfiguration(2);
 }
 
 void frmVarnixSpecs::Back() {

@@ -74,6 +74,9 @@ class frmVarnixSpecs : public QDialog {
   void openSettingsMenu(calcmenus::CalcMenuType type, bool testOnly);
   // The calibration menu of a channel row's sensor.
   void openSensorMenu(int row, int menuNumber);
+  // Compare, send or memory-test through the download screen (1..3); force starts
+  // the send from the standard configuration.
+  void runConfiguration(int mode, bool force = false);
 
   shell::AppState& state_;
   common::Prompts& prompts_;
@@ -91,6 +94,7 @@ class frmVarnixSpecs : public QDialog {
   QLabel* noteLabel_ = nullptr;
   QLabel* masterLabel_ = nullptr;  // how the specs compare with the master specs
   QMenu* varnixIIMenu_ = nullptr;
+  std::vector<QAction*> varnixIIOnly_;  // commands that talk to a Varnix II
   QAction* weatherCal_ = nullptr;
 };
 

@@ -167,6 +167,7 @@ std::optional<int> frmReadComPort::chooseSegment(int segments, int lastRecorded)
 void frmReadComPort::startTransfer() {
   if (running_) return;
   started_ = true;
+  if (configMode_) return runConfiguration();
   for (;;) {
     running_ = true;
     abort_->setText(QString::fromLatin1(kAbortCaption));

@@ -11,6 +11,8 @@
 #include "core/common/progress.h"
 #include "core/common/prompts.h"
 #include "core/logger/byte_port.h"
+#include "core/channels/master_specs.h"
+#include "core/logger/config_transfer.h"
 #include "core/logger/download_progress.h"
 #include "core/logger/new_test.h"
 #include "core/shell/app_state.h"
@@ -37,6 +39,14 @@ class frmReadComPort : public QDialog, private common::Progress {
     replace_ = replace;
     runNumberOffered_ = runNumberOffered;
   }
+  // Modes 1..3: check, send or memory-test a Varnix II's configuration instead
+  // of downloading (frm_read_com_port_config.cpp).
+  void setConfigMode(logger::ConfigMode mode, const logger::ProgramConfig& program, bool force) {
+    configMode_ = mode;
+    configProgram_ = program;
+    configForce_ = force;
+  }
+  const logger::ConfigResult& configResult() const { return configResult_; }
   const logger::NewTestResult& result() const { return result_; }
   bool downloaded() const { return result_.ok; }
 
@@ -47,6 +57,7 @@ class frmReadComPort : public QDialog, private common::Progress {
 
  private:
   void startTransfer();
+  void runConfiguration();
   void setStatus(int line, const std::string& text);
   void showProgress(const logger::DownloadProgress& progress);
   std::optional<int> chooseSegment(int segments, int lastRecorded);
@@ -74,6 +85,17 @@ class frmReadComPort : public QDialog, private common::Progress {
   bool replace_ = true;
   bool runNumberOffered_ = false;
   logger::NewTestResult result_;
+  std::optional<logger::ConfigMode> configMode_;
+  logger::ProgramConfig configProgram_;
+  bool configForce_ = false;
+  logger::ConfigResult configResult_;
 };
+
+// The configuration transfer of the channel-spec screen through this screen:
+// the port of `specs` first, then ports 1..4. Shows the report in a text window.
+logger::ConfigResult runConfigurationScreen(QWidget* parent, shell::AppState& state,
+                                            common::Prompts& prompts,
+                                            const channels::LoggerSpecs& specs,
+                                            logger::ConfigMode mode, bool force);
 
 }  // namespace vnx::ui
