@@ -55,8 +55,9 @@ int runLoggerConfig(const std::vector<std::string>& words) {
     return fail(error);
   const channels::LoggerSpecs specs = channels::loggerSpecsOf(*state);
   if (mode != logger::ConfigMode::Memory && specs.type() < 0)
-    return fail("there are no Varnix specs to compare or send: give --specs TEST.CFG or save "
-                "master specs");
+    return fail(
+        "there are no Varnix specs to compare or send: give --specs TEST.CFG or save "
+        "master specs");
   if (mode != logger::ConfigMode::Memory && specs.type() != 2)
     return fail("the specs are for a " + std::string(channels::loggerTypeName(specs.type())) +
                 ", not a Varnix II: only a Varnix II holds a configuration");

@@ -67,10 +67,10 @@ TEST(LoggerImage, SectionsLayoutAndChecksums) {
 TEST(LoggerImage, BuildingEditsOnlyTheFirstSection) {
   const LoggerImage box = boxImage(324);
   ProgramConfig p = plainProgram();
-  p.channels[2].used = 1;       // RPM 2
-  p.channels[8].used = 1;       // analog 3
+  p.channels[2].used = 1;  // RPM 2
+  p.channels[8].used = 1;  // analog 3
   p.channels[8].sensor = "Std Thermocouple [A]";
-  p.channels[27].used = 1;      // switch 2
+  p.channels[27].used = 1;  // switch 2
   p.rateDivisor = 1;
   const LoggerImage built = buildImage(box, p);
   ASSERT_EQ(built.size(), 324u);
@@ -148,14 +148,14 @@ TEST(LoggerConfigCompare, DifferenceLines) {
   ProgramConfig p = plainProgram();
   LoggerImage box = boxImage(324);
   ImageFields f = box.fields();
-  f.rpmMask = 0b101;                  // RPM 3 on in the box only
-  f.analogMask = 0b11;                // analog 1 and 2 on
-  f.analog[0] = {8, 1};               // 25 samples/sec
-  f.analog[1] = {2, 19};              // a thermocouple in the box
-  f.rpm[0].type = 1;                  // filtering off
+  f.rpmMask = 0b101;      // RPM 3 on in the box only
+  f.analogMask = 0b11;    // analog 1 and 2 on
+  f.analog[0] = {8, 1};   // 25 samples/sec
+  f.analog[1] = {2, 19};  // a thermocouple in the box
+  f.rpm[0].type = 1;      // filtering off
   f.rpm[2].ppr = 3;
   f.timerMask = 0b01;
-  f.timers[0] = {1, 3, 1000, 100};    // not a lap timer
+  f.timers[0] = {1, 3, 1000, 100};  // not a lap timer
   box.setFields(f);
   box.sealForSending();
   p.channels[6].used = 1;
@@ -166,16 +166,15 @@ TEST(LoggerConfigCompare, DifferenceLines) {
   const Comparison c = compareImage(box, 4, p);
   EXPECT_FALSE(c.matches);
   EXPECT_EQ(c.lines.front(), "Varnix II box has these differences with this configuration.");
-  EXPECT_EQ(c.differences,
-            (std::vector<std::string>{
-                "Varnix II Number of Segments is set to 4",
-                "Varnix II: Engine RPM filtering OFF",
-                "Varnix II RPM Channel 3 is enabled.",
-                "Varnix II Analog Channel 1 'samples/sec' is 25",
-                "Varnix II Analog Channel 2 is a Std Internal Thermocouple channel.",
-                "Varnix II Switch Channel 1 is disabled.",
-                "Varnix II Timer Channel 1 not configured as 2 Lap Beacon",
-            }));
+  EXPECT_EQ(c.differences, (std::vector<std::string>{
+                               "Varnix II Number of Segments is set to 4",
+                               "Varnix II: Engine RPM filtering OFF",
+                               "Varnix II RPM Channel 3 is enabled.",
+                               "Varnix II Analog Channel 1 'samples/sec' is 25",
+                               "Varnix II Analog Channel 2 is a Std Internal Thermocouple channel.",
+                               "Varnix II Switch Channel 1 is disabled.",
+                               "Varnix II Timer Channel 1 not configured as 2 Lap Beacon",
+                           }));
 }
 
 TEST(LoggerConfigCompare, AtMostSixteenLines) {

@@ -2,8 +2,8 @@
 // check, send (the block the box received), the segment change, the memory
 // test, and each of the box's configuration faults.
 
-#include "test_paths.h"
 #include <gtest/gtest.h>
+#include "test_paths.h"
 
 #include <filesystem>
 
@@ -39,16 +39,24 @@ class LoggerConfig : public ::testing::Test {
                                        int segments = 1, std::vector<std::string> options = {}) {
     options.push_back("--config-out");
     options.push_back(out().string());
-    auto s = std::make_unique<SimulatedLogger>("varnix2", 38400, cfg_, dir_, faults, segments,
-                                               options);
+    auto s =
+        std::make_unique<SimulatedLogger>("varnix2", 38400, cfg_, dir_, faults, segments, options);
     EXPECT_TRUE(s->ready());
     return s;
   }
   vnx::test::BoundedRun config(const SimulatedLogger& s, const std::string& verb,
                                std::vector<std::string> extra = {}) {
-    std::vector<std::string> words{"logger",   "config", verb,           "--port",
-                                   s.device(), "--baud", "38400",        "--specs",
-                                   cfg_.string(), "--program-folder", (dir_ / "pf").string()};
+    std::vector<std::string> words{"logger",
+                                   "config",
+                                   verb,
+                                   "--port",
+                                   s.device(),
+                                   "--baud",
+                                   "38400",
+                                   "--specs",
+                                   cfg_.string(),
+                                   "--program-folder",
+                                   (dir_ / "pf").string()};
     words.insert(words.end(), extra.begin(), extra.end());
     return runBounded(VNX_CLI_BIN, words, 90);
   }
@@ -86,8 +94,8 @@ TEST_F(LoggerConfig, SendThenCheckMatchesAndTheBoxHoldsTheBuiltBlock) {
   for (std::size_t s = 1; s < 4; ++s) EXPECT_EQ(image.bytes()[s * 81], 0x80);
   vnx::shell::AppState state;
   vnx::common::SilentPrompts prompts;
-  ASSERT_FALSE(vnx::store::OpenSpecFile(state, vnx::store::OpenMode::Named, cfg_.string(),
-                                        prompts, vnx::store::SpecFileKind::Test, false, false)
+  ASSERT_FALSE(vnx::store::OpenSpecFile(state, vnx::store::OpenMode::Named, cfg_.string(), prompts,
+                                        vnx::store::SpecFileKind::Test, false, false)
                    .failed);
   const auto f = image.fields();
   auto mask = [&](int first, int count) {

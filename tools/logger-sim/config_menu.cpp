@@ -221,8 +221,7 @@ void ConfigMenu::memoryMenu() {
     } else if (cmd == "S") {
       for (int bank = 0; bank < 4; ++bank) {
         sleepMs(250);
-        line_.put("\r\nBank " + std::to_string(bank) + " pattern " + std::to_string(mode) +
-                  " OK");
+        line_.put("\r\nBank " + std::to_string(bank) + " pattern " + std::to_string(mode) + " OK");
       }
       line_.put("\r\nMemory test complete, 0 errors\r\n>");
     } else {

@@ -14,8 +14,8 @@
 namespace sim {
 
 struct ConfigFaults {
-  bool corrupt = false;  // the uploaded block has a bad checksum in its second section
-  int reject = 0;        // the first N downloads get no ACK
+  bool corrupt = false;      // the uploaded block has a bad checksum in its second section
+  int reject = 0;            // the first N downloads get no ACK
   bool shortUpload = false;  // the upload stops short of the length it announced
 };
 

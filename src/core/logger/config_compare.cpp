@@ -44,20 +44,29 @@ std::string channelLabel(std::string_view group, int number) {
 
 int segmentsOfChoice(std::string_view position6) {
   switch (static_cast<int>(common::leadingNumber(position6))) {
-    case 0: return 8;
-    case 1: return 4;
-    case 2: return 2;
-    default: return 1;
+    case 0:
+      return 8;
+    case 1:
+      return 4;
+    case 2:
+      return 2;
+    default:
+      return 1;
   }
 }
 
 int rateDivisorOfChoice(std::string_view position5) {
   switch (static_cast<int>(common::leadingNumber(position5))) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 4;
-    case 3: return 8;
-    default: return 20;
+    case 0:
+      return 1;
+    case 1:
+      return 2;
+    case 2:
+      return 4;
+    case 3:
+      return 8;
+    default:
+      return 20;
   }
 }
 
@@ -180,8 +189,8 @@ Comparison compareImage(const LoggerImage& box, int boxSegments, const ProgramCo
                         samplesPerSecondText(f.switchDivisor));
       } else if (group == "Timer") {
         const TimerField& t = f.timers[static_cast<std::size_t>(k)];
-        const bool ok = lapTimer(program, row) ? t.edge == 1 && t.second > 999
-                                               : t.edge == 3 && t.second < 901;
+        const bool ok =
+            lapTimer(program, row) ? t.edge == 1 && t.second > 999 : t.edge == 3 && t.second < 901;
         if (!ok)
           all.push_back("Varnix II Timer Channel" + common::numberText(k + 1) +
                         " not configured as " + sensorOf(program, row));

@@ -26,7 +26,8 @@ struct ProgramConfig {
   bool sendEnginePPR = false;
 };
 
-// Segment choice 0 -> 8, 1 -> 4, 2 -> 2, else 1; rate choice 0 -> 1, 1 -> 2, 2 -> 4, 3 -> 8, else 20.
+// Segment choice 0 -> 8, 1 -> 4, 2 -> 2, else 1; rate choice 0 -> 1, 1 -> 2, 2 -> 4, 3 -> 8,
+// else 20.
 int segmentsOfChoice(std::string_view position6);
 int rateDivisorOfChoice(std::string_view position5);
 ProgramConfig programConfigOf(const channels::LoggerSpecs& specs,

@@ -132,8 +132,7 @@ void LoggerImage::sealForSending() {
   }
 }
 
-std::optional<LoggerImage> readStandardImage(const std::filesystem::path& file,
-                                             std::size_t size) {
+std::optional<LoggerImage> readStandardImage(const std::filesystem::path& file, std::size_t size) {
   const auto text = common::readFileBytes(file);
   if (!text) return std::nullopt;
   std::vector<std::uint8_t> bytes;

@@ -33,7 +33,7 @@ struct ImageFields {
   int timerMask = 0;   // rows 30, 31
   int switchMask = 0;  // rows 26..29
   int switchDivisor = 0;
-  int rpmMask = 0;           // rows 1..5
+  int rpmMask = 0;               // rows 1..5
   std::uint32_t analogMask = 0;  // rows 6..25, bit k = analog channel k + 1
   std::array<TimerField, 2> timers{};
   std::array<RpmField, 5> rpm{};

@@ -131,8 +131,8 @@ ImageRead Transfer::readImage() {
 bool Transfer::check(int boxSegments, const ProgramConfig& program) {
   ImageRead read = readImage();
   if (!read.ok) return fail(read.error);
-  const LoggerImage image = forcedImage(read.image, options_.force, options_.programFolder,
-                                        result_.lines);
+  const LoggerImage image =
+      forcedImage(read.image, options_.force, options_.programFolder, result_.lines);
   if (!image.sound() || !image.layoutFits())
     return fail("Current Config in Varnix is corrupted or blank.  Comparison not possible.");
   result_.comparison = compareImage(image, boxSegments, program);
@@ -206,8 +206,8 @@ bool Transfer::download(const LoggerImage& image) {
 bool Transfer::send(int boxSegments, const ProgramConfig& program) {
   ImageRead read = readImage();
   if (!read.ok) return fail(read.error);
-  LoggerImage image = forcedImage(read.image, options_.force, options_.programFolder,
-                                  result_.lines);
+  LoggerImage image =
+      forcedImage(read.image, options_.force, options_.programFolder, result_.lines);
   if (!image.sound() || !image.layoutFits()) {
     // Once more from the box before offering to start from the standard block.
     link_.quitTextMenu();
@@ -221,8 +221,8 @@ bool Transfer::send(int boxSegments, const ProgramConfig& program) {
                      "construct a new one based on your settings in the program?",
                      common::Buttons::YesNo, common::Icon::Question) != common::Answer::Yes)
       return fail("The configuration in the Varnix box seems corrupted; nothing was sent.");
-    const auto standard = readStandardImage(
-        standardImagePath(options_.programFolder, image.size()), image.size());
+    const auto standard =
+        readStandardImage(standardImagePath(options_.programFolder, image.size()), image.size());
     if (!standard || !standard->layoutFits())
       return fail("No standard config file available for Number of Bytes = " +
                   std::to_string(image.size()));
@@ -254,13 +254,12 @@ bool Transfer::send(int boxSegments, const ProgramConfig& program) {
   if (!download(built)) return false;
   result_.sent = true;
   link_.quitTextMenu();
-  for (const char* line : {"Configuration download successful.",
-                           "Note:  You should now 'Reset' the Varnix by:",
-                           " -  Power it down, then power it back up.",
-                           " -  Record a small amount of data by pressing the Yellow",
-                           "     button and then the Red button about 10 seconds later.",
-                           "     on the Control Panel.", "   This will ERASE ALL DATA in the box!",
-                           "This may not be necessary in future versions."})
+  for (const char* line :
+       {"Configuration download successful.",
+        "Note:  You should now 'Reset' the Varnix by:", " -  Power it down, then power it back up.",
+        " -  Record a small amount of data by pressing the Yellow",
+        "     button and then the Red button about 10 seconds later.", "     on the Control Panel.",
+        "   This will ERASE ALL DATA in the box!", "This may not be necessary in future versions."})
     result_.lines.push_back(line);
   return true;
 }
@@ -325,9 +324,15 @@ ConfigResult ConfigurationTransfer(LoggerLink& link, ConfigMode mode, int boxSeg
   Transfer t(link, options, prompts, result);
   bool ok = false;
   switch (mode) {
-    case ConfigMode::Check: ok = t.check(boxSegments, program); break;
-    case ConfigMode::Send: ok = t.send(boxSegments, program); break;
-    case ConfigMode::Memory: ok = t.memory(); break;
+    case ConfigMode::Check:
+      ok = t.check(boxSegments, program);
+      break;
+    case ConfigMode::Send:
+      ok = t.send(boxSegments, program);
+      break;
+    case ConfigMode::Memory:
+      ok = t.memory();
+      break;
   }
   // Whatever happened, the box leaves its menu and the line is settled.
   if (!link.lost()) {
@@ -361,8 +366,8 @@ ConfigResult RunConfigurationTransfer(LoggerLink& link, const IdentifyOptions& i
   if (!segments.ok) {
     link.abortTransfer();
     link.close();
-    result.error = segments.error.empty() ? "The Varnix II did not report its segments."
-                                          : segments.error;
+    result.error =
+        segments.error.empty() ? "The Varnix II did not report its segments." : segments.error;
     return result;
   }
   result = ConfigurationTransfer(link, mode, segments.segments, program, options, prompts);

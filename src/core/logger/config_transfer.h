@@ -18,13 +18,14 @@ namespace vnx::logger {
 enum class ConfigMode { Check = 1, Send = 2, Memory = 3 };
 
 struct ConfigOptions {
-  bool force = false;  // "Force a ReConfiguration": start from the standard block
+  bool force = false;                   // "Force a ReConfiguration": start from the standard block
   std::filesystem::path programFolder;  // where TEXT/VNXIIConfig.* are
   std::function<void(int line, const std::string& text)> status;  // status lines 0..4
   double memoryQuietSeconds = 20;
   // A caller that cannot ask (a script): a segment change the user has not
   // agreed to beforehand ends the send instead of keeping the box's number.
-  bool refuseUnagreedSegmentChange = false;  // the memory report ends after this long without a byte
+  bool refuseUnagreedSegmentChange =
+      false;  // the memory report ends after this long without a byte
 };
 
 struct ConfigResult {

@@ -19,18 +19,24 @@ namespace {
 
 const char* abortCaption(logger::ConfigMode mode) {
   switch (mode) {
-    case logger::ConfigMode::Check: return "Abort Checking Varnix";
-    case logger::ConfigMode::Send: return "Abort Configuring Varnix";
-    case logger::ConfigMode::Memory: return "Abort Checking Varnix Memory";
+    case logger::ConfigMode::Check:
+      return "Abort Checking Varnix";
+    case logger::ConfigMode::Send:
+      return "Abort Configuring Varnix";
+    case logger::ConfigMode::Memory:
+      return "Abort Checking Varnix Memory";
   }
   return "Abort";
 }
 
 const char* reportCaption(logger::ConfigMode mode) {
   switch (mode) {
-    case logger::ConfigMode::Check: return "Compare to Varnix II";
-    case logger::ConfigMode::Send: return "Save to Varnix II";
-    case logger::ConfigMode::Memory: return "Check Varnix II Memory";
+    case logger::ConfigMode::Check:
+      return "Compare to Varnix II";
+    case logger::ConfigMode::Send:
+      return "Save to Varnix II";
+    case logger::ConfigMode::Memory:
+      return "Check Varnix II Memory";
   }
   return "Varnix II";
 }
@@ -68,8 +74,8 @@ void frmReadComPort::runConfiguration() {
   std::string text;
   for (const auto& line : configResult_.lines) text += line + "\n";
   if (!configResult_.ok) text += (text.empty() ? "" : "\n") + configResult_.error;
-  frmMessage report(QString::fromLatin1(reportCaption(mode)),
-                    QString::fromLatin1(text.c_str()), this);
+  frmMessage report(QString::fromLatin1(reportCaption(mode)), QString::fromLatin1(text.c_str()),
+                    this);
   report.setObjectName(QStringLiteral("frmConfigReport"));
   report.exec();
   if (configResult_.ok)
