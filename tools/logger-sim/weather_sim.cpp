@@ -223,6 +223,8 @@ int weatherMain(int argc, char** argv) {
       link = value();
     else if (a == "--stats")
       stats = value();
+    else if (a == "--load" || a == "--segments")
+      value();  // a station has no recording: accepted so every family starts alike
     else if (a == "--drift")
       values.drift = true;
     else if (a == "--fault") {
