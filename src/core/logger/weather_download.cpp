@@ -97,8 +97,7 @@ WeatherStepResult runWeatherStep(WeatherStation& station, store::SpecTable& spec
       if (c.status == WeatherStatus::Failed && c.error.find("Unusual") == std::string::npos)
         prompts.message("", c.error + "  " + std::string(kNotReadText), common::Icon::Warning);
       keepPreviousWeather(specs);
-      result.note = "Weather Station not read (" + c.error.substr(0, c.error.find('\r')) +
-                    "); the test conditions were left as they were.";
+      result.note = "Weather Station not read; the test conditions were left as they were.";
       return finish();
     }
     const common::Answer a =
