@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include "core/channels/master_specs.h"
+#include "core/common/number_text.h"
+#include "core/logger/ports.h"
+
 namespace vnx::logger {
 
 namespace {
@@ -343,6 +347,46 @@ WeatherRead WeatherStation::readLoop() {
     }
   }
   return r;
+}
+
+}  // namespace vnx::logger
+
+namespace vnx::logger {
+
+namespace {
+
+int choiceOf(const channels::LoggerSpecs& specs) {
+  return static_cast<int>(common::leadingNumber(specs.fields[1]));
+}
+
+}  // namespace
+
+std::optional<WeatherStationSetup> weatherSetupOfSpecs(const channels::LoggerSpecs& specs,
+                                                       std::vector<std::string> devices,
+                                                       const std::filesystem::path& programFolder) {
+  const int choice = choiceOf(specs);
+  if (choice <= 0) return std::nullopt;
+  WeatherStationSetup s;
+  const bool builtIn = choice == kWeatherChoiceBuiltIn;
+  s.kind = builtIn ? WeatherKind::BuiltIn : WeatherKind::Separate;
+  s.port =
+      portNumberOf(static_cast<long long>(common::leadingNumber(specs.fields[builtIn ? 2 : 3])));
+  s.search = !builtIn;
+  s.devices = std::move(devices);
+  s.shift = readWeatherCalibration(programFolder).value_or(channels::WeatherCalibration{});
+  s.crc = readCrcTable(programFolder).value_or(crcTable());
+  return s;
+}
+
+bool weatherSharesLoggerPort(const channels::LoggerSpecs& specs) {
+  const int choice = choiceOf(specs);
+  return choice > 0 && choice != kWeatherChoiceBuiltIn &&
+         portNumberOf(static_cast<long long>(common::leadingNumber(specs.fields[3]))) ==
+             portNumberOf(static_cast<long long>(common::leadingNumber(specs.fields[2])));
+}
+
+void storeWeatherPort(channels::LoggerSpecs& specs, int port) {
+  specs.fields[3] = std::to_string(port - 1);
 }
 
 }  // namespace vnx::logger

@@ -3,7 +3,9 @@
 // for a separate station, its kind) and one reading at a time. Every wait is
 // bounded in real time and gives way to Abort at once.
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,5 +95,24 @@ class WeatherStation {
 
 // "Weather Station found on Com Port 2, not Com Port 1 as shown in the Varnix specs. ..."
 std::string portMovedText(int found, int specsPort);
+
+}  // namespace vnx::logger
+
+namespace vnx::channels {
+struct LoggerSpecs;
+}
+
+namespace vnx::logger {
+
+// The station the logger specs name (position 1 the choice, 2 the logger's
+// port, 3 the station's), on the devices of Com ports 1..20, with the
+// program folder's calibration shifts and CRC table. nullopt for none.
+std::optional<WeatherStationSetup> weatherSetupOfSpecs(const channels::LoggerSpecs& specs,
+                                                       std::vector<std::string> devices,
+                                                       const std::filesystem::path& programFolder);
+// A separate station on the logger's own port: the user swaps the cables.
+bool weatherSharesLoggerPort(const channels::LoggerSpecs& specs);
+// A station found on another port: the specs name that one from now on.
+void storeWeatherPort(channels::LoggerSpecs& specs, int port);
 
 }  // namespace vnx::logger
