@@ -5,9 +5,11 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/new_test_options.h"
+#include "cli/weather_options.h"
 #include "core/common/number_text.h"
 #include "core/logger/new_test.h"
 #include "core/logger/termios_port.h"
+#include "core/logger/weather_download.h"
 #include "core/store/output_test_name.h"
 
 namespace vnx::cli {
@@ -32,10 +34,27 @@ class DownloadPrompts final : public CliPrompts {
   bool editNoise_;
 };
 
+// The weather step: its readings are used with --yes and not used without;
+// the Umbrax II's "try again" is answered No.
+class WeatherStepPrompts final : public CliPrompts {
+ public:
+  explicit WeatherStepPrompts(bool yes) : CliPrompts(common::Answer::No), yes_(yes) {}
+  common::Answer ask(std::string_view title, std::string_view text, common::Buttons buttons,
+                     common::Icon icon) override {
+    const common::Answer a = CliPrompts::ask(title, text, buttons, icon);
+    if (title == logger::kUseReadingsTitle) return yes_ ? common::Answer::Yes : common::Answer::Cancel;
+    return a;
+  }
+
+ private:
+  bool yes_;
+};
+
 }  // namespace
 
 int runDownload(const std::vector<std::string>& words) {
-  std::set<std::string> valued{"program-folder", "port", "baud", "segment", "out", "specs"};
+  std::set<std::string> valued{"program-folder", "port",         "baud",        "segment",
+                               "out",            "specs",        "weather-port", "weather-kind"};
   valued.insert(kNewTestValued.begin(), kNewTestValued.end());
   const Args args(words, valued);
   if (!args.error().empty()) return fail(args.error());
@@ -61,6 +80,16 @@ int runDownload(const std::vector<std::string>& words) {
     const auto v = common::parseWholeNumber(*s);
     if (!v || *v < 1 || *v > 15) return fail("--segment must be a number from 1 to 15");
     request.download.segment = static_cast<int>(*v);
+  }
+  const auto weatherPort = args.value("weather-port");
+  const auto weatherKindText = args.value("weather-kind");
+  std::optional<logger::WeatherKind> weatherKind;
+  if (weatherPort || weatherKindText) {
+    if (!weatherPort || weatherPort->empty() || !weatherKindText)
+      return fail("--weather-port DEVICE and --weather-kind builtin|analog|loop go together");
+    weatherKind = weatherKindOf(*weatherKindText);
+    if (!weatherKind)
+      return fail("--weather-kind must be builtin, analog or loop, not '" + *weatherKindText + "'");
   }
   const std::filesystem::path cfg = named.cfg;
 
@@ -98,6 +127,20 @@ int runDownload(const std::vector<std::string>& words) {
 
   logger::TermiosPort termios;
   logger::SteadyClock clock;
+  logger::TermiosPort weatherTermios;
+  WeatherStepPrompts weatherPrompts(args.flag("yes"));
+  if (weatherKind) {
+    request.afterDownload = [&](shell::AppState& s) {
+      logger::WeatherStation station(weatherTermios, clock, weatherPrompts, progress,
+                                     weatherSetup(s, *weatherKind, *weatherPort));
+      station.status = [](int line, const std::string& text) {
+        if (line != 0) std::cerr << common::trimBlanks(text) << '\n';
+      };
+      std::cerr << "Reading Weather Station\n";
+      const bool shared = *weatherPort == *port && *weatherKind != logger::WeatherKind::BuiltIn;
+      note(logger::runWeatherStep(station, s.specs, shared, weatherPrompts).note);
+    };
+  }
   logger::LoggerLink loggerLink(termios, prompts, progress, clock);
   const auto result = logger::DownloadNewTest(*state, loggerLink, request, prompts, progress);
   if (!result.download.notes.empty()) note(result.download.notes);

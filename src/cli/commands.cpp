@@ -67,6 +67,27 @@ const std::vector<Command>& commands() {
        "says; B in inches of mercury, TA in F, E in feet (or the altimeter reading).\n\n"
        "  --json                 print one JSON object\n",
        runWeather},
+      {"weather-station",
+       "weather-station --port DEVICE --kind builtin|analog|loop [--readings N] [--specs TEST.CFG] "
+       "[--json]",
+       "readings of a weather station on a serial port",
+       "Reads the weather station on DEVICE N times (default once) and prints each reading on one\n"
+       "line: air temperature, relative humidity and true barometer, then the dew point, the\n"
+       "barometer corrected for the test elevation, the correction factor and the two density\n"
+       "altitudes. The built-in station's calibration shifts come from WethrCal.QRL in the\n"
+       "program folder. Readings outside the plausible ranges and LOOP packets with a wrong CRC\n"
+       "are never printed. Ctrl+C aborts.\n\n"
+       "  --port DEVICE          the serial device\n"
+       "  --kind K               builtin (the Umbrax II's own station, 9600 baud), analog (the\n"
+       "                         analog module, 2400 baud) or loop (the LOOP station, 2400 baud)\n"
+       "  --readings N           how many readings (default 1)\n"
+       "  --specs TEST.CFG       the test whose elevation corrects the barometer (default: the\n"
+       "                         master specs)\n"
+       "  --json                 one JSON object a reading: air_temp, humidity, baro, dew_point,\n"
+       "                         corrected_baro, correction_factor, density_altitude,\n"
+       "                         dry_density_altitude\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runWeatherStation},
       {"laps", "laps TEST.CFG [--redetermine] [--beacons B] [--lap-time SECONDS] [--json]",
        "the laps of a test",
        "Shows the test's laps (its RunTable). --redetermine divides the recording again by the\n"
@@ -101,7 +122,7 @@ const std::vector<Command>& commands() {
       {"download",
        "download --port DEVICE [--baud B] [--segment N] --out TEST.CFG [--specs FROM.CFG] [--replace] [--edit-noise] "
        "[--run N] [--type ITEM] [--track TEXT] [--description TEXT] [--comments TEXT] "
-       "[--blank vehicle,logbook,conditions,comments] [--yes]",
+       "[--blank vehicle,logbook,conditions,comments] [--weather-port DEVICE --weather-kind K] [--yes]",
        "a new test from a logger on a serial port",
        "Identifies the logger on DEVICE, fetches a recorded segment, writes the new test's .DAT,\n"
        "checks (or, by the preference, edits) its noise spikes, writes its .CFG and finds its\n"
@@ -116,7 +137,11 @@ const std::vector<Command>& commands() {
        "  --specs FROM.CFG       the test whose specs the new test carries (default: the master specs;\n"
        "                         the logger specs are always the master specs when there are any)\n"
        "  --replace              an existing test of that name may be replaced\n"
-       "  --edit-noise           answer Yes to the noise editor (default: its spikes are only reported)\n" +
+       "  --edit-noise           answer Yes to the noise editor (default: its spikes are only reported)\n"
+       "  --weather-port DEVICE  after the download, read the weather station on DEVICE (three\n"
+       "                         readings that agree) and, answered by --yes, store the readings\n"
+       "                         in the new test's conditions with its density altitudes\n"
+       "  --weather-kind K       builtin, analog or loop (needed with --weather-port)\n" +
            std::string(kNewTestHelp) +
            "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runDownload},

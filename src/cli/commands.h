@@ -22,6 +22,7 @@ int runDump(const std::vector<std::string>& words);
 int runHeader(const std::vector<std::string>& words);
 int runMakeExample(const std::vector<std::string>& words);
 int runWeather(const std::vector<std::string>& words);
+int runWeatherStation(const std::vector<std::string>& words);
 int runLaps(const std::vector<std::string>& words);
 int runSeries(const std::vector<std::string>& words);
 int runNoise(const std::vector<std::string>& words);

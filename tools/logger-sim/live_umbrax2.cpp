@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "live.h"
+#include "weather_sim.h"
 
 namespace sim {
 
@@ -96,6 +97,13 @@ class Umbrax {
       index_ = 0;
       due_ = Clock::now();
       return;
+    } else if (text_ == "!0RA2") {
+      // Asked which kind of built-in station this is: the later kind answers
+      // like any command.
+    } else if (text_ == "RA") {
+      // The three weather channels, then the prompt.
+      return line_.put(echo + "\r\n" + umbraxWeatherCounts(umbraxWeather(), weatherReadings_++) +
+                       "> ");
     } else if (!(name == "CP" && text_.size() > 2) && text_ != "RP") {
       return line_.put(echo + "\r\nUnknown\r\n> ");
     }
@@ -144,6 +152,7 @@ class Umbrax {
   std::uint16_t counter_ = 0;
   std::size_t index_ = 0;
   int frames_ = 0;
+  int weatherReadings_ = 0;
   Clock::time_point due_ = Clock::now();
 };
 

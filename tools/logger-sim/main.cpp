@@ -27,6 +27,7 @@
 #include "config_menu.h"
 #include "live.h"
 #include "sim_line.h"
+#include "weather_sim.h"
 
 namespace {
 
@@ -76,7 +77,10 @@ const char* kHelp =
     "  unknown[:N]      the first N commands are answered \"Unknown\" (default 1)\n"
     "--thermo8 COUNT:ROWS  the analog rows ROWS (6..25) are thermocouples of a box with\n"
     "                   COUNT (1, 2 or 4) of them: their preamble has N4 = 8 and they hold\n"
-    "                   one value per 8 / COUNT samples.\n";
+    "                   one value per 8 / COUNT samples.\n"
+    "--temp F --humidity PCT --baro INHG [--drift]  what the Umbrax II's built-in weather\n"
+    "                   station reads (\"RA\"). --family weather-analog|weather-loop --help\n"
+    "                   for the separate stations.\n";
 
 struct Box {
   Line& line;
@@ -432,6 +436,10 @@ bool parseThermo(const std::string& text, int& count, std::array<bool, 31>& rows
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The separate weather stations are their own simulator.
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--family" && sim::isWeatherFamily(argv[i + 1]))
+      return sim::weatherMain(argc, argv);
   std::string family, load, link, stats;
   int baud = 9600, segments = 1;
   Faults faults;
@@ -477,6 +485,10 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--config-out") {
       configOut = value();
+    } else if (a == "--drift") {
+      sim::umbraxWeather().drift = true;  // the Umbrax II's built-in station
+    } else if (a == "--temp" || a == "--humidity" || a == "--baro") {
+      sim::setWeatherValue(sim::umbraxWeather(), a, value());
     } else if (a == "--fault") {
       const std::string spec = value();
       if (spec == "config-corrupt")

@@ -240,6 +240,7 @@ NewTestResult DownloadNewTest(shell::AppState& state, LoggerLink& link,
     return result;
   }
 
+  if (request.afterDownload) request.afterDownload(state);
   // 4..6. Noise spikes, laps, into place, into the run index.
   completeNewTest(state, tempBase, cfg, prompts, progress, result, request.runNumberOffered);
   return result;

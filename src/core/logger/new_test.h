@@ -4,6 +4,7 @@
 // has succeeded; then the files replace it one by one, each by a rename.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/common/progress.h"
@@ -34,6 +35,9 @@ struct NewTestRequest {
   // The run number is the one offered, not one the user chose: when another
   // recording takes it meanwhile, this run gets the next free one.
   bool runNumberOffered = false;
+  // After the recording has been fetched and the logger's port closed, before
+  // the test is completed: the weather step, which may change state's specs.
+  std::function<void(shell::AppState&)> afterDownload;
 };
 
 struct NewTestResult {

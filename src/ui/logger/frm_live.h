@@ -90,6 +90,8 @@ class frmLive : public QDialog, private common::Progress {
   void askUpdateRate();
   void setFilter(int level);
   void stopOnFocusLoss();
+  // The weather screen, with live readings paused while it is open.
+  void openWeather();
   void reassignPort(int port);
   // The settings menus (calculation menus 4 and 26): what they keep is shown
   // from the next reading on.

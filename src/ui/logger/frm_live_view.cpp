@@ -16,6 +16,8 @@
 
 #include "ui/chart/chart_model.h"
 #include "ui/logger/frm_live.h"
+
+#include "core/common/number_text.h"
 #include "ui/logger/live_gauges.h"
 
 namespace vnx::ui {
@@ -122,7 +124,8 @@ void frmLive::buildMenus(QMenuBar* bar) {
 
   QAction* weather = bar->addAction(QStringLiteral("Weather"));
   weather->setObjectName(QStringLiteral("mnuWeather"));
-  weather->setEnabled(false);
+  weather->setVisible(common::leadingNumber(specs_.fields[1]) > 0);
+  connect(weather, &QAction::triggered, this, [this] { afterCycle([this] { openWeather(); }); });
   QAction* back = bar->addAction(QStringLiteral("Close (back)"));
   back->setObjectName(QStringLiteral("mnuClose"));
   connect(back, &QAction::triggered, this, [this] { done(QDialog::Accepted); });

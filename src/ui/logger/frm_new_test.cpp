@@ -25,6 +25,7 @@
 #include "ui/help/frm_help.h"
 #include "ui/logger/frm_live.h"
 #include "ui/logger/frm_read_com_port.h"
+#include "ui/logger/frm_weather.h"
 #include "ui/specs/spec_windows.h"
 #include "ui/text_codec.h"
 
@@ -85,11 +86,8 @@ frmNewTest::frmNewTest(shell::AppState& state, common::Prompts& prompts, QWidget
   connect(readings, &QAction::triggered, this, &frmNewTest::currentReadings);
   weather_ = bar->addAction(QStringLiteral("&Weather"));
   weather_->setObjectName(QStringLiteral("mnuWeather"));
-  // The weather station screen is not part of the program yet.
-  weather_->setEnabled(false);
-  weather_->setToolTip(form_.weatherStationNamed()
-                           ? QStringLiteral("The weather station screen is not available")
-                           : QStringLiteral("The Varnix specs name no weather station"));
+  weather_->setVisible(form_.weatherStationNamed());
+  connect(weather_, &QAction::triggered, this, &frmNewTest::openWeather);
   QAction* help = bar->addAction(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("mnuHelp"));
   connect(help, &QAction::triggered, this,
@@ -288,6 +286,18 @@ void frmNewTest::seeSpecs(int group) {
     default:
       closed();
   }
+}
+
+void frmNewTest::openWeather() {
+  if (busy_) return;
+  busy_ = true;
+  const channels::LoggerSpecs specs = channels::loggerSpecsOf(state_);
+  if (logger::weatherSharesLoggerPort(specs)) prompts_.message("", logger::kSharedPortBefore);
+  platform::SerialPort serial;
+  frmWeather weather(state_, prompts_, serial, specs,
+                     logger::portDevices(platform::comPorts(state_.programFolder)), true, this);
+  weather.exec();
+  busy_ = false;
 }
 
 void frmNewTest::currentReadings() {

@@ -46,6 +46,7 @@ class frmNewTest : public QDialog {
   void updateGroupLines();
   void getData();
   void cancel();
+  void openWeather();
   void currentReadings();
   void seeSpecs(int group);
   void askSaveData();
