@@ -7,6 +7,7 @@
 #include "core/printing/print_questions.h"
 #include "core/printing/printer_fonts.h"
 #include "core/printing/report_printout.h"
+#include "core/printing/table_printout.h"
 #include "fake_prompts.h"
 
 namespace vnx::printing {
@@ -189,6 +190,30 @@ TEST(ReportPrintout, TrackConditionsNarrowTheMarginAndLateSectionsStartAPage) {
   ASSERT_EQ(doc.pages.size(), 2u);
   EXPECT_TRUE(find(doc, 1, "Log Book Entries"));
   EXPECT_FALSE(find(doc, 0, "Log Book Entries"));
+}
+
+}  // namespace
+}  // namespace vnx::printing
+
+namespace vnx::printing {
+namespace {
+
+TEST(TablePrintout, PagesRepeatTheHeadingAndContinueTheTitle) {
+  TablePrintout table;
+  table.heading = {{0.05, 0, "Varnix Analyzer v3.2"}, {0.75, 2, "Page: {page}"}};
+  table.title = "Log";
+  table.columns = {"Run #", "A long column title that cannot fit"};
+  for (int r = 0; r < 100; ++r)
+    table.rows.push_back({std::to_string(r), std::string(400, 'x')});
+  const auto doc = layoutTablePrintout(table, {612, 792}, kMeasure);
+  ASSERT_GE(doc.pages.size(), 2u);
+  EXPECT_TRUE(find(doc, 0, "Log"));
+  EXPECT_TRUE(find(doc, 1, "Log, cont."));
+  EXPECT_TRUE(find(doc, 1, "Page: 2"));
+  EXPECT_TRUE(find(doc, 1, "99") || find(doc, doc.pages.size() - 1, "99"));
+  // Cells are cut to the page: nothing runs past its right edge.
+  for (const auto& page : doc.pages)
+    for (const auto& t : page.texts) EXPECT_LE(t.x + kMeasure(t.text, t.font), 612.0) << t.text;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "make-example/example_test.h"
 #include "reduction_support.h"
@@ -72,6 +74,43 @@ TEST_F(CliPrint, ReportPdfCarriesHeadingGridAndSections) {
     }
     at = comma + 1;
   }
+}
+
+TEST_F(CliPrint, ChannelTableAndHistory) {
+  const fs::path channels = dir_->path() / "channels.pdf";
+  auto run = print({"--what", "channels", "--pdf", channels.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string text = pdfText(channels);
+  for (const char* expected : {"Varnix Analyzer v3.2", "Page: 1", "Varnix Specs", "Sensor and",
+                               "Data Name", "Engine RPM", "Analog", "Yes"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+  // Portrait: printed without the graph columns; landscape: with them.
+  const fs::path history = dir_->path() / "history.pdf";
+  run = print({"--what", "history", "--pdf", history.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  text = pdfText(history);
+  EXPECT_NE(text.find("Log of Most Recent Test Results"), std::string::npos) << text;
+  EXPECT_NE(text.find("Test File and Path"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Graph"), std::string::npos) << text;
+  run = print({"--what", "history", "--landscape", "--pdf", history.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(pdfText(history).find("Graph"), std::string::npos);
+}
+
+TEST_F(CliPrint, GraphIsDrawnAsVectorsUnderItsHeading) {
+  const fs::path pdf = dir_->path() / "graph.pdf";
+  const auto run = print({"--what", "graph", "--type", "Engine RPM", "--lap", "1", "--comment",
+                          "new gearing", "--pdf", pdf.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string text = pdfText(pdf);
+  for (const char* expected : {"Varnix Analyzer v3.2", "Test File: Road.CFG", "Date:", "Time:",
+                               "Engine RPM", "new gearing"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  EXPECT_NE(text.find("Comments for:"), std::string::npos) << text;
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos) << "the chart must not be a bitmap";
 }
 
 TEST_F(CliPrint, RefusalsWriteNoFile) {
