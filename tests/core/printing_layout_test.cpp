@@ -8,6 +8,7 @@
 #include "core/printing/printer_fonts.h"
 #include "core/printing/report_printout.h"
 #include "core/printing/table_printout.h"
+#include "core/printing/window_printout.h"
 #include "fake_prompts.h"
 
 namespace vnx::printing {
@@ -214,6 +215,25 @@ TEST(TablePrintout, PagesRepeatTheHeadingAndContinueTheTitle) {
   // Cells are cut to the page: nothing runs past its right edge.
   for (const auto& page : doc.pages)
     for (const auto& t : page.texts) EXPECT_LE(t.x + kMeasure(t.text, t.font), 612.0) << t.text;
+}
+
+}  // namespace
+}  // namespace vnx::printing
+
+namespace vnx::printing {
+namespace {
+
+TEST(WindowPrintout, ImageFitsThePrintableAreaKeepingItsShape) {
+  // A wide window on a landscape page takes the full width; a tall one the full height.
+  const auto wide = imageToPage(1600, 800, {792, 612}, 18);
+  EXPECT_DOUBLE_EQ(wide.w, 756);
+  EXPECT_DOUBLE_EQ(wide.h, 378);
+  const auto tall = imageToPage(400, 800, {612, 792}, 18);
+  EXPECT_DOUBLE_EQ(tall.h, 756);
+  EXPECT_DOUBLE_EQ(tall.w, 378);
+  EXPECT_DOUBLE_EQ(tall.x, 18);
+  EXPECT_TRUE(imageWantsLandscape(1600, 800));
+  EXPECT_FALSE(imageWantsLandscape(800, 800));
 }
 
 }  // namespace
