@@ -23,6 +23,8 @@ long long printerSetup(QWidget* parent, long long orientation) {
 bool previewAndPrint(QWidget* parent, const PrintJob& job, const Layout& layout,
                      const DrawPicture& draw) {
   QPrinter printer(QPrinter::HighResolution);
+  // The resolution the PDFs of `varnix print` use, so both draw the chart alike.
+  printer.setResolution(300);
   applyPrintOrientation(printer, job.orientation);
   printer.setFullPage(true);
   if (!job.title.isEmpty()) printer.setDocName(job.title);
