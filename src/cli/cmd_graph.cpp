@@ -5,6 +5,7 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/graph_options.h"
 #include "core/common/number_text.h"
 #include "core/graphs/graph_build.h"
 #include "core/reduction/lap_file.h"
@@ -60,9 +61,15 @@ void axisJson(Json& json, std::string_view key, const graphs::GraphAxis& a) {
 
 }  // namespace
 
-int runGraph(const std::vector<std::string>& words) {
-  const Args args(words, {"program-folder", "type", "lap", "x", "size", "png", "pdf", "background",
-                          "grid", "ref-lap"});
+const std::set<std::string>& graphValuedOptions() {
+  static const std::set<std::string> valued = {"program-folder", "type", "lap",        "x",
+                                               "size",           "png",  "pdf",        "background",
+                                               "grid",           "ref-lap"};
+  return valued;
+}
+
+std::optional<int> makeCliGraph(const Args& args, const std::vector<std::string>& words,
+                                CliGraph& out) {
   if (!args.error().empty()) return fail(args.error());
   if (args.positional().size() != 1) return fail("graph needs one test file (varnix graph --help)");
   const auto names = typeNames(words);
@@ -105,8 +112,10 @@ int runGraph(const std::vector<std::string>& words) {
   }
 
   const std::string cfg = commandLinePath(args.positional()[0]);
-  auto state = openProgramFolder(args, false);
-  if (!state) return 1;
+  auto opened = openProgramFolder(args, false);
+  if (!opened) return 1;
+  out.state = std::make_unique<shell::AppState>(std::move(*opened));
+  auto* state = out.state.get();
   CliPrompts prompts(common::Answer::No, false);
   auto test = openOutputTest(*state, cfg, prompts);
   if (!test) return 1;
@@ -170,13 +179,28 @@ int runGraph(const std::vector<std::string>& words) {
   options.background = background;
 
   graphs::GraphTest one{0, &*test, std::filesystem::path(cfg).stem().string(), spec.lapList};
-  const auto model =
+  out.model =
       diffModel ? *diffModel : graphs::buildGraph({one}, spec, types, options, cache, prompts);
+  const auto& model = out.model;
   for (const auto& m : model.messages) note("varnix: " + m);
   if (!model.anyData)
     return fail("nothing to graph for " + cfg +
                 (model.messages.empty() ? "" : ": " + model.messages.front()));
+  out.background = background;
+  out.grid = grid;
+  out.size = *size;
+  return std::nullopt;
 
+}
+
+int runGraph(const std::vector<std::string>& words) {
+  const Args args(words, graphValuedOptions());
+  CliGraph made;
+  if (const auto code = makeCliGraph(args, words, made)) return *code;
+  const auto& model = made.model;
+  const auto png = args.value("png"), pdf = args.value("pdf");
+  const auto* size = &made.size;
+  const int background = made.background, grid = made.grid;
 #ifdef VNX_GRAPH_DRAW
   GraphFile file;
   file.path = commandLinePath(png ? *png : *pdf);

@@ -6,6 +6,7 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/report_options.h"
 #include "core/calcmenus/calc_hooks.h"
 #include "core/calcmenus/calc_menu.h"
 #include "core/common/atomic_file.h"
@@ -202,25 +203,28 @@ void printGrid(const rp::Grid& grid, const std::vector<rp::Correlation>* correla
 
 }  // namespace
 
-int runReport(const std::vector<std::string>& words) {
-  const Args args(words, kReportValued);
-  if (!args.error().empty()) return usage(args.error());
+const std::set<std::string>& reportValuedOptions() {
+  return kReportValued;
+}
+
+std::optional<int> makeCliReport(const Args& args, const std::vector<std::string>& words,
+                                 CliReport& out) {
   if (args.positional().size() != 1)
     return usage("report needs one test file (varnix report --help)");
-  if (args.flag("difference") && allValues(words, "tests").empty())
-    return usage("--difference needs --tests OTHER.CFG");
   const std::string cfg = commandLinePath(args.positional()[0]);
 
   // The report menu's definition and list come from the program folder's CALC.
-  auto state = openProgramFolder(args, true);
-  if (!state) return 1;
+  auto opened = openProgramFolder(args, true);
+  if (!opened) return 1;
+  out.state = std::make_unique<shell::AppState>(std::move(*opened));
+  auto* state = out.state.get();
   const auto choices = typeChoices(state->programFolder);
   rp::ReportSpec spec;
   const auto formatName = args.value("format");
   if (formatName) {
-    auto opened = rp::openReportFormat(state->programFolder, *formatName);
-    if (!opened.spec) return fail(*formatName + ": " + opened.message);
-    spec = *opened.spec;
+    auto format = rp::openReportFormat(state->programFolder, *formatName);
+    if (!format.spec) return fail(*formatName + ": " + format.message);
+    spec = *format.spec;
   }
 
   CliPrompts prompts(common::Answer::No, true);
@@ -229,7 +233,6 @@ int runReport(const std::vector<std::string>& words) {
   const auto types = rp::reportDataTypes(state->programFolder, state->channels);
   if (const auto code = applyOptions(spec, args, words, choices, &types, formatName.has_value()))
     return *code;
-
   // The menu as the user would fill it, and its OK.
   auto definition = calcmenus::readClcFile(state->programFolder, "report");
   if (definition.status == calcmenus::ClcStatus::Missing)
@@ -270,6 +273,26 @@ int runReport(const std::vector<std::string>& words) {
   for (const auto& m : result.messages) note("varnix: " + m);
   if (!result.ok)
     return fail(result.messages.empty() ? "no report for " + cfg : result.messages.front());
+  out.cfg = cfg;
+  out.spec = spec;
+  out.result = result;
+  out.lapCount = test->runs().count();
+  out.typeOfRunName = context.dataTypeName;
+  out.request = request;
+  return std::nullopt;
+}
+
+int runReport(const std::vector<std::string>& words) {
+  const Args args(words, kReportValued);
+  if (!args.error().empty()) return usage(args.error());
+  if (args.flag("difference") && allValues(words, "tests").empty())
+    return usage("--difference needs --tests OTHER.CFG");
+  CliReport made;
+  if (const auto code = makeCliReport(args, words, made)) return *code;
+  const auto& cfg = made.cfg;
+  const auto& spec = made.spec;
+  const auto& result = made.result;
+  const auto& request = made.request;
   rp::Grid grid = result.grid;
 
   std::optional<std::vector<rp::Correlation>> correlation;

@@ -234,6 +234,26 @@ const std::vector<Command>& commands() {
        "                         distance (seconds, positive = slower)\n"
        "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
        runGraph},
+      {"print",
+       "print TEST.CFG --what main|graph|report|history|specs:SCREEN|channels [--comment TEXT] "
+       "[--landscape|--portrait] [graph options] [report options] --pdf OUT.pdf",
+       "print a test's printout into a PDF",
+       "Renders the printout the screen prints into a PDF whose text can be searched and\n"
+       "extracted: the heading lines of the preferences, page numbers, and for --what report\n"
+       "the report grid and the spec sections ticked in Print Reports Options. The PDF is\n"
+       "written only when the whole printout was made. This version prints --what report,\n"
+       "graph, history and channels.\n\n"
+       "  --what report          the printed report of the report screen\n"
+       "  --what graph           the graph as varnix graph draws it (--type, --lap, --x ...),\n"
+       "                         landscape unless --portrait\n"
+       "  --what history         the history log (a portrait page leaves out the graph columns)\n"
+       "  --what channels        the test's channel table\n"
+       "  --comment TEXT         the report comment printed at the top of each page\n"
+       "  --landscape, --portrait  the page orientation (default: the printer set-up's)\n"
+       "  --type, --lap, --x, --data, --format ...   as varnix report\n"
+       "  --pdf OUT.pdf          the file to write\n"
+       "  --program-folder DIR   the program folder (default ~/.local/share/varnix-analyzer)\n",
+       runPrint},
       {"trackmap",
        "trackmap TEST.CFG --lap N [--find-segments] [--layout NAME] [--png FILE] [--json]",
        "the track map of a lap and its segments",

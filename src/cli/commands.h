@@ -33,6 +33,7 @@ int runLoggerConfig(const std::vector<std::string>& words);
 int runLive(const std::vector<std::string>& words);
 int runSearch(const std::vector<std::string>& words);
 int runGraph(const std::vector<std::string>& words);
+int runPrint(const std::vector<std::string>& words);
 int runTrackmap(const std::vector<std::string>& words);
 int runFriction(const std::vector<std::string>& words);
 int runCalc(const std::vector<std::string>& words);

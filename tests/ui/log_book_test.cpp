@@ -217,7 +217,8 @@ class LogBookTest : public QObject {
     QApplication::setActiveWindow(w);
     settle();
     QVERIFY(item(w, "mnuLogBookNew")->isEnabled());
-    QVERIFY(!item(w, "mnuPrint")->isEnabled());
+    QVERIFY(item(w, "mnuPrint")->isEnabled());
+    QVERIFY(!item(w, "mnuPrintBlank")->isEnabled());
 
     w->rowList(0)->setFocus();
     settle();

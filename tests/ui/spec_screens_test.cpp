@@ -312,8 +312,7 @@ class SpecScreensTest : public QObject {
     w->close();
   }
 
-  // At beginner level the saved vehicle files are not offered; printing waits
-  // for the printing screens.
+  // At beginner level the saved vehicle files are not offered.
   void fileMenuItems() {
     state_->settings.beginnerLevel = 1;
     QPointer<frmVehicleSpecs> w = vnx::ui::openVehicleSpecs(*state_, prompts_, nullptr, {});
@@ -321,8 +320,10 @@ class SpecScreensTest : public QObject {
     for (const char* name : {"mnuOpenSavedVehicle", "mnuSaveVehicle", "mnuSaveVehicleAs"})
       QVERIFY2(!w->findChild<QAction*>(QString::fromLatin1(name))->isVisible(), name);
     QVERIFY(w->findChild<QAction*>(QStringLiteral("mnuOpenExampleVehicle"))->isVisible());
-    for (const char* name : {"mnuPrinterSetup", "mnuPrint", "mnuPrintBlank"})
-      QVERIFY2(!w->findChild<QAction*>(QString::fromLatin1(name))->isEnabled(), name);
+    // The screen prints as its window image; the blank worksheet is not printed yet.
+    for (const char* name : {"mnuPrinterSetup", "mnuPrint"})
+      QVERIFY2(w->findChild<QAction*>(QString::fromLatin1(name))->isEnabled(), name);
+    QVERIFY(!w->findChild<QAction*>(QStringLiteral("mnuPrintBlank"))->isEnabled());
     QVERIFY(w->findChild<QAction*>(QStringLiteral("mnuSpecHelp"))->isEnabled());
     w->close();
   }

@@ -1,3 +1,4 @@
+#include "ui/print/print_window.h"
 #include "ui/calcmenus/frm_calc_data.h"
 
 #include <QApplication>
@@ -196,10 +197,8 @@ void frmCalcData::build() {
   help_ = new QPushButton(tr("Help"), this);
   cancel_ = new QPushButton(tr("Cancel"), this);
   print_ = new QPushButton(tr("Print"), this);
-  // Printing a picture of the menu needs the printing screens; until then the
-  // button is there but greyed.
-  print_->setEnabled(false);
-  print_->setToolTip(tr("Printing from this menu is not available in this version."));
+  // The menu prints as its window image.
+  connect(print_, &QPushButton::clicked, this, [this] { ui::printWindow(this, nullptr); });
   // The accept button carries the longest caption ("Use Calc Value").
   const int small = (width - 600) / 5;
   int x = 180;

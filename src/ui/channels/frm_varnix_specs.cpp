@@ -1,3 +1,4 @@
+#include "ui/print/print_window.h"
 #include "ui/channels/frm_varnix_specs.h"
 
 #include <algorithm>
@@ -128,7 +129,9 @@ void frmVarnixSpecs::buildMenus(QMenuBar* bar) {
             refreshAll();
             if (saved.sendConfiguration) runConfiguration(2);
           });
-  command(file, "mnuPrint", QStringLiteral("Print"), false);
+  // The table being edited prints as the window shows it.
+  connect(command(file, "mnuPrint", QStringLiteral("Print"), true), &QAction::triggered, this,
+          [this] { ui::printWindow(this, &state_); });
   connect(command(file, "mnuCopyCal", QStringLiteral("Copy Calibration to Another Channel"), true),
           &QAction::triggered, this, [this] {
             if (channels::copyCalibration(session_.specs(), prompts_)) refreshGrid();

@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "ui/print/print_graph.h"
+#include "ui/print/print_report.h"
 #include "ui/graphs/frm_graphx.h"
 #include "ui/help/frm_help.h"
 
@@ -27,10 +29,18 @@ void FrmGraphx::buildMenus() {
   QMenu* file = bar->addMenu(tr("&File"));
   programActions_.push_back(file->addAction(tr("Add Test to Graph"), this, [this] { addTest(); }));
   file->addSeparator();
-  // Printing comes with the printed graph; until then its entries stay off.
-  addUnavailable(file, tr("Print Color (solid lines)"));
-  addUnavailable(file, tr("Print Black && White (dashed lines)"));
-  addUnavailable(file, tr("Windows Print Options"));
+  const auto printNow = [this](bool colour) {
+    const auto comments =
+        state_ ? ui::storedGraphComments(state_->settings) : printing::GraphPrintComments{};
+    ui::printGraph(this, state_, colour ? chart_->model() : ui::blackAndWhite(chart_->model()),
+                   nullptr, comments);
+  };
+  file->addAction(tr("Print Color (solid lines)"), this, [printNow] { printNow(true); })
+      ->setObjectName(QStringLiteral("mnuPrintColor"));
+  file->addAction(tr("Print Black && White (dashed lines)"), this, [printNow] { printNow(false); });
+  file->addAction(tr("Windows Print Options"), this, [this] {
+    if (state_) ui::windowsPrinterSetup(this, *state_);
+  });
   addUnavailable(file, tr("Using Dot Matrix Printer"));
   file->addSeparator();
   file->addAction(tr("Exit"), this, &QWidget::close);
@@ -221,8 +231,11 @@ void FrmGraphx::buildToolbar() {
       [this] { fullView(); });
   add(QStringLiteral("Scales"), "Display menu to let you set scales manually.",
       [this] { openScaleDialog(); });
-  add(QStringLiteral("Print"), "Print in Color.  Click on File for other Print Options.", [] {
-  })->setEnabled(false);
+  add(QStringLiteral("Print"), "Print in Color.  Click on File for other Print Options.", [this] {
+    ui::printGraph(this, state_, chart_->model(), nullptr,
+                   state_ ? ui::storedGraphComments(state_->settings)
+                          : printing::GraphPrintComments{});
+  })->setObjectName(QStringLiteral("btnPrint"));
   QAction* history =
       add(QStringLiteral("Tests"), "Display History Log to pick which tests to overlay in graph.",
           [this] { openHistoryLog(); });

@@ -1,3 +1,4 @@
+#include "ui/print/print_window.h"
 #include "ui/reports/frm_correlation.h"
 
 #include <QMenuBar>
@@ -35,8 +36,7 @@ FrmCorrelation::FrmCorrelation(const CorrelationPlot& plot, const std::string& y
   setWindowFlag(Qt::Window);
   setWindowTitle(QStringLiteral("Correlation"));
   QMenu* print = menuBar()->addMenu(tr("&Print"));
-  // Printing comes with the printing screens; until then the entry is greyed.
-  print->addAction(tr("Print Graph"))->setEnabled(false);
+  print->addAction(tr("Print Graph"), this, [this] { ui::printWindow(this, nullptr); });
 
   chart_ = new chart::ChartWidget(this);
   chart_->setObjectName(QStringLiteral("chtCorrelation"));

@@ -18,6 +18,8 @@
 #include "core/store/library_tests.h"
 #include "core/store/spec_file.h"
 #include "core/store/spec_table.h"
+#include "ui/print/frm_print_options.h"
+#include "ui/print/print_report.h"
 #include "ui/text_codec.h"
 
 namespace vnx::reports {
@@ -63,9 +65,7 @@ FrmReport::FrmReport(shell::AppState& state, common::Prompts& prompts,
   connect(commentsButton_, &QPushButton::clicked, this, &FrmReport::showComments);
   print_ = new QPushButton(tr("Print"), central);
   print_->setObjectName(QStringLiteral("btnPrint"));
-  // Printing comes with the printing screens; until then the button is greyed.
-  print_->setEnabled(false);
-  print_->setToolTip(tr("Printing is not available in this version."));
+  connect(print_, &QPushButton::clicked, this, &FrmReport::openPrintOptions);
   table_ = new QTableWidget(central);
   table_->setObjectName(QStringLiteral("grdReport"));
   table_->horizontalHeader()->hide();
@@ -239,6 +239,15 @@ void FrmReport::closeEvent(QCloseEvent* e) {
     state_.TestChanged = 1;
   }
   QMainWindow::closeEvent(e);
+}
+
+void FrmReport::openPrintOptions() {
+  std::vector<std::string> blocks;
+  for (const QLabel* label : info_)
+    blocks.push_back(label ? ui::toCp1252(label->text().replace(QChar('\n'), QChar('\r'))) : "");
+  ui::FrmPrintOptions options(
+      state_, [this, blocks] { ui::printReport(this, state_, prompts_, grid_, blocks); }, this);
+  options.exec();
 }
 
 }  // namespace vnx::reports

@@ -56,6 +56,8 @@ class FrmReport : public QMainWindow {
   void showCorrelationGraph();
   void showCorrelationReport();
   void showHelp();
+  // Print, Print Results and Program Printer Setup: the Print Reports Options screen.
+  void openPrintOptions();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

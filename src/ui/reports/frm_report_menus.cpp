@@ -16,6 +16,7 @@
 
 #include "core/reports/report_menu.h"
 #include "core/store/ascii_export.h"
+#include "ui/print/print_report.h"
 #include "ui/help/frm_help.h"
 #include "ui/reports/frm_analysis_report.h"
 #include "ui/reports/frm_correlation.h"
@@ -60,10 +61,14 @@ void FrmReport::buildMenus() {
   print->setObjectName(QStringLiteral("mnuPrint"));
   QAction* results = print->addAction(tr("Print Results"));
   results->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  // Printing comes with the printing screens; until then these are greyed.
-  for (QAction* a : {results, print->addAction(tr("Windows Printer Setup")),
-                     print->addAction(tr("Program Printer Setup"))})
-    a->setEnabled(false);
+  results->setObjectName(QStringLiteral("mnuPrintResults"));
+  connect(results, &QAction::triggered, this, &FrmReport::openPrintOptions);
+  QAction* setup = print->addAction(tr("Windows Printer Setup"));
+  setup->setObjectName(QStringLiteral("mnuPrinterSetup"));
+  connect(setup, &QAction::triggered, this, [this] { ui::windowsPrinterSetup(this, state_); });
+  QAction* program = print->addAction(tr("Program Printer Setup"));
+  program->setObjectName(QStringLiteral("mnuProgramPrinterSetup"));
+  connect(program, &QAction::triggered, this, &FrmReport::openPrintOptions);
 
   QAction* types = bar->addAction(tr("Report &Types"));
   types->setObjectName(QStringLiteral("mnuReportTypes"));

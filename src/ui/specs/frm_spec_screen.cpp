@@ -1,3 +1,4 @@
+#include "ui/print/print_window.h"
 #include "ui/specs/frm_spec_screen.h"
 
 #include <QAction>
@@ -178,15 +179,20 @@ void frmSpecScreen::build() {
 
   file_ = bar_->addMenu(QStringLiteral("&File"));
   file_->setObjectName(QStringLiteral("mnuSpecFile"));
-  // Printing a spec screen comes with the printing screens; until then the
-  // items are there but greyed.
+  // The screen prints as its window image; the blank worksheet is not
+  // printed by this version, so its item stays greyed.
   printItems_ = file_->addSeparator();
   for (const auto& [name, caption] :
        {std::pair{"mnuPrinterSetup", "Windows Printer Setup"}, std::pair{"mnuPrint", "Print"},
         std::pair{"mnuPrintBlank", "Print Blank Worksheet"}}) {
     QAction* item = file_->addAction(QString::fromLatin1(caption));
     item->setObjectName(QString::fromLatin1(name));
-    item->setEnabled(false);
+    if (std::string_view(name) == "mnuPrint")
+      connect(item, &QAction::triggered, this, [this] { ui::printWindow(this, &state_); });
+    else if (std::string_view(name) == "mnuPrinterSetup")
+      connect(item, &QAction::triggered, this, [this] { ui::printerSetupFor(this, &state_); });
+    else
+      item->setEnabled(false);
   }
 
   QAction* help = bar_->addAction(QStringLiteral("&Help"));

@@ -1,3 +1,4 @@
+#include "ui/print/print_report.h"
 #include "ui/store/frm_history.h"
 
 #include <QHeaderView>
@@ -37,9 +38,10 @@ frmHistory::frmHistory(shell::AppState& state, common::Prompts& prompts, QWidget
   QAction* clear = bar->addAction(QStringLiteral("Clear (erase) History"));
   clear->setObjectName(QStringLiteral("mnuClearHistory"));
   QAction* printer = bar->addAction(QStringLiteral("Windows Printer Setup"));
-  printer->setEnabled(false);
+  connect(printer, &QAction::triggered, this, [this] { ui::windowsPrinterSetup(this, state_); });
   QAction* print = bar->addAction(QStringLiteral("Print"));
-  print->setEnabled(false);
+  print->setObjectName(QStringLiteral("mnuPrintHistory"));
+  connect(print, &QAction::triggered, this, [this] { ui::printHistory(this, state_, prompts_); });
   QAction* help = bar->addAction(QStringLiteral("Help"));
   QAction* close = bar->addAction(QStringLiteral("Close History Log"));
   close->setObjectName(QStringLiteral("mnuCloseHistory"));

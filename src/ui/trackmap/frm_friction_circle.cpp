@@ -1,3 +1,4 @@
+#include "ui/print/print_window.h"
 #include "ui/trackmap/frm_friction_circle.h"
 
 #include <QLabel>
@@ -66,9 +67,9 @@ frmFrictionCircle::frmFrictionCircle(TrackMapSession& session, QWidget* parent)
   view_ = new FrictionView(session_, central);
   layout->addWidget(view_, 1);
   setCentralWidget(central);
-  // Printing of this window comes with the printing services.
-  menuBar()->addAction(QStringLiteral("Print"))->setEnabled(false);
-  menuBar()->addAction(QStringLiteral("Print Setup"))->setEnabled(false);
+  menuBar()->addAction(QStringLiteral("Print"), this, [this] { ui::printWindow(this, nullptr); });
+  menuBar()->addAction(QStringLiteral("Print Setup"), this,
+                       [this] { ui::printerSetupFor(this, nullptr); });
   connect(&session_, &TrackMapSession::selectedChanged, this, [this](int sample) {
     view_->marker = sample;
     view_->update();

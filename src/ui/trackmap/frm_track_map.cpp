@@ -1,3 +1,4 @@
+#include "ui/print/print_window.h"
 #include "ui/trackmap/frm_track_map.h"
 
 #include <algorithm>
@@ -166,9 +167,8 @@ frmTrackMap::frmTrackMap(TrackMapSession& session, QWidget* parent)
                   [this] { showSavedList(false); });
   file->addAction(QStringLiteral("Delete a Saved Segment Layout"), this,
                   [this] { showSavedList(true); });
-  // Printing of this window comes with the printing services.
-  file->addAction(QStringLiteral("Print"))->setEnabled(false);
-  file->addAction(QStringLiteral("Print Setup"))->setEnabled(false);
+  file->addAction(QStringLiteral("Print"), this, [this] { ui::printWindow(this, nullptr); });
+  file->addAction(QStringLiteral("Print Setup"), this, [this] { ui::printerSetupFor(this, nullptr); });
   QMenu* segments = menuBar()->addMenu(QStringLiteral("&Segments"));
   segments->addAction(QStringLiteral("Automatically Find Segments"), this,
                       [this] { findSegments(true); });
