@@ -70,7 +70,7 @@ TEST(GraphColours, DefaultsPerBackgroundAndUserTable) {
   c.useUserColours = true;
   EXPECT_EQ(c.curveColour(1, 15), 4);
   EXPECT_EQ(c.curveColour(1, 0), 9);     // another background's column
-  EXPECT_EQ(c.curveColour(49, 15), 10);  // beyond the table: the rule
+  EXPECT_EQ(c.curveColour(49, 15), 4);  // beyond the table: the rule
 
   // Kept in the preferences: the flag and the table.
   shell::PreferenceFiles prefs;

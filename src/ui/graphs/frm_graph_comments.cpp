@@ -57,7 +57,8 @@ FrmGraphComments::FrmGraphComments(GraphComments& comments, GraphTitles& titles,
     setsLayout->addWidget(b);
   }
   setsLayout->addStretch();
-  layout->addWidget(sets);
+  sets->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  layout->addWidget(sets, 0);
   connect(setGroup, &QButtonGroup::idClicked, this, [this](int k) { chooseTest(k); });
 
   auto* middle = new QVBoxLayout;

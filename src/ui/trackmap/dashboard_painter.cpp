@@ -86,8 +86,10 @@ void pedalBars(QPainter& p, const QRectF& r, const trackmap::DashboardSeries& s,
       p.fillRect(QRectF(bar.left(), bar.bottom() - h, bar.width(), h),
                  chart::paletteColour(colour));
     }
-    p.drawText(QRectF(bar.left() - 10, r.top(), bar.width() + 20, 14), Qt::AlignCenter,
-               QString::fromLatin1(label));
+    const QRectF above(bar.left() - 4, r.top(), bar.width() + 8, 14);
+    p.drawText(above, Qt::AlignCenter,
+               p.fontMetrics().elidedText(QString::fromLatin1(label), Qt::ElideRight,
+                                          static_cast<int>(above.width())));
   }
   const QRectF middle(brake.right(), r.top(), throttle.left() - brake.right(), r.height());
   p.drawText(middle, Qt::AlignCenter, QStringLiteral("Lap\n%1").arg(lap));
@@ -97,7 +99,9 @@ void shocksAndWheel(QPainter& p, const QRectF& r, const trackmap::DashboardSerie
                     bool reversed, const QColor& ink) {
   p.setPen(ink);
   const QRectF head(r.left(), r.top(), r.width(), 28);
-  p.drawText(head, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Shock Movement:  View from Rear"));
+  p.drawText(head, Qt::AlignLeft | Qt::AlignTop,
+             p.fontMetrics().elidedText(QStringLiteral("Shock Movement:  View from Rear"),
+                                        Qt::ElideRight, static_cast<int>(head.width())));
   p.setPen(chart::paletteColour(9));
   p.drawText(head, Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Blue=Front"));
   p.setPen(chart::paletteColour(12));
