@@ -117,7 +117,8 @@ class GraphScreenTest : public QObject {
     // Legend: a title per lap and a line per curve.
     QCOMPARE(static_cast<int>(screen_->legend()->items().size()), 6);
     QVERIFY(screen_->legend()->items()[0].boxed);
-    QVERIFY(screen_->legend()->items()[0].text.endsWith(QStringLiteral("Lap 1")));
+    // Standard test titles show in lower case.
+    QVERIFY(screen_->legend()->items()[0].text.endsWith(QStringLiteral("lap 1")));
     QVERIFY(g.y.scale.minimum <= g.yDataMin && g.y.scale.maximum >= g.yDataMax);
     QVERIFY(prompts_.texts.empty());
   }

@@ -69,7 +69,7 @@ class PreferencesScreenTest : public QObject {
     QCOMPARE(screen.titleLine(0)->maxLength(), 28);
     QCOMPARE(screen.folderWord()->text(), QStringLiteral("Customer"));
     QCOMPARE(screen.folderWord()->maxLength(), 9);
-    QVERIFY(!button(screen, "cmdGraphColors")->isEnabled());
+    QVERIFY(button(screen, "cmdGraphColors")->isEnabled());
     for (const char* b : {"cmdOK", "cmdCancel", "cmdHelp", "cmdRestartTips", "cmdTipsOff"})
       QVERIFY2(button(screen, b)->isEnabled(), b);
   }

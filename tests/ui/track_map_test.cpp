@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -128,6 +129,45 @@ class TrackMapTest : public QObject {
     grab(map, QSize(1200, 900), "track_map_large.png");
     grab(friction, QSize(300, 320), "friction_small.png");
     grab(friction, QSize(900, 900), "friction_large.png");
+  }
+
+  // A map window never shows a test that is no longer current: another test
+  // reloads it (the segments are that test's), no test closes it.
+  void windowsFollowTheCurrentTest() {
+    QWidget main;
+    auto* map = ui::openTrackMap(&main, state_, prompts_);
+    QVERIFY(map);
+    QPointer<ui::frmFrictionCircle> friction = ui::openFrictionCircle(&main, state_, prompts_);
+    QVERIFY(friction);
+    ui::followCurrentTest(&main);  // unchanged: nothing happens
+    QVERIFY(map->isVisible());
+
+    const std::filesystem::path other = cfg_.parent_path() / "Other.CFG";
+    for (const char* ext : {".CFG", ".DAT", ".LAP"})
+      std::filesystem::copy_file(exampleFolder() / (std::string("Road Course Practice") + ext),
+                                 other.parent_path() / (std::string("Other") + ext),
+                                 std::filesystem::copy_options::overwrite_existing);
+    // The other test has no segments of its own.
+    const auto keptSpecs = state_.specs;
+    QVERIFY(!store::OpenSpecFile(state_, store::OpenMode::Named, other.string(), prompts_).failed);
+    reduction::storeSegmentEnds(state_.specs, {});
+    state_.CurrentTestPath = other.string();
+    map->view()->ends = {5, 10};
+    ui::followCurrentTest(&main);
+    QVERIFY(map->isVisible());
+    QVERIFY(map->ends().empty());
+    QVERIFY(ui::TrackMapSession::of(&main, state_, prompts_)->builtFromCurrentTest());
+
+    state_.testLoaded = false;
+    ui::followCurrentTest(&main);
+    QTRY_VERIFY(!friction);
+    QVERIFY(main.findChildren<ui::frmTrackMap*>().isEmpty() ||
+            !main.findChild<ui::frmTrackMap*>()->isVisible());
+
+    // Back as it was for the other cases.
+    state_.specs = keptSpecs;
+    state_.testLoaded = true;
+    state_.CurrentTestPath = cfg_.string();
   }
 
  private:

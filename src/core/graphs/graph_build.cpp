@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/common/number_text.h"
+#include "core/graphs/graph_titles.h"
 #include "core/reduction/output_units.h"
 
 namespace vnx::graphs {
@@ -162,8 +163,9 @@ GraphModel buildGraph(const std::vector<GraphTest>& tests, const GraphSpec& spec
         c.test = static_cast<int>(t);
         c.lap = run;
         c.type = static_cast<int>(k);
-        c.colour = defaultCurveColour(curveIndex * g.typesDrawn + static_cast<int>(k) + 1,
-                                      options.background);
+        const int n = curveIndex * g.typesDrawn + static_cast<int>(k) + 1;
+        c.colour = options.colours ? options.colours->curveColour(n, options.background)
+                                   : defaultCurveColour(n, options.background);
         if (!options.autoMultipliers && drawn[k].scaleExponent != 0)
           c.multiplier = std::pow(10.0, std::clamp(drawn[k].scaleExponent, -6, 6));
         if (options.timing && options.timing->adjustedShown && !g.histogram)

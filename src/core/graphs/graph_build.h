@@ -42,11 +42,14 @@ struct GraphTest {
   std::string lapList;  // this test's laps ("1, 3"); the GraphSpec's runChoice 0 draws all data
 };
 
+struct GraphColours;
+
 struct GraphOptions {
   bool autoMultipliers = true;
   int background = 0;  // 0 black, 7 grey, 15 white
   bool metric = false;
   const TimeAlignment* timing = nullptr;  // offsets applied when adjusted timing is shown
+  const GraphColours* colours = nullptr;  // the user's curve colours; none: the program's
 };
 
 struct GraphCurve {

@@ -207,9 +207,47 @@ bool GraphMenuHooks::apply(cm::CalcMenu& menu, common::Prompts& prompts) {
     prompts.message(kTitle, kNothingSelected);
     return false;
   }
+  if (!takeLapDifference(s, selected, prompts)) return false;
   s.selected = selected;
   spec_ = s;
   if (makeGraph_) makeGraph_();
+  return true;
+}
+
+bool GraphMenuHooks::takeLapDifference(GraphSpec& s,
+                                       const std::array<bool, kSelectedFlags>& selected,
+                                       common::Prompts& prompts) {
+  bool difference = false, others = false;
+  for (std::size_t k = 0; k < selected.size() && k < types_.size(); ++k) {
+    if (!selected[k]) continue;
+    (types_[k].quantity == kLapDifferenceQuantity ? difference : others) = true;
+  }
+  if (!difference) return true;
+  if (others || s.histogramMode() != 0) {
+    prompts.message(kTitle, kLapDifferenceAlone);
+    return false;
+  }
+  if (lapCount_ < 1) {
+    prompts.message(kTitle, "This test has no laps to compare.");
+    return false;
+  }
+  const std::string asked =
+      "Which lap is the reference lap?  The time difference of every graphed lap against it "
+      "is drawn by distance (positive = slower).\r\n\r\nLap 1 to " +
+      std::to_string(lapCount_) + ":";
+  const auto answer =
+      prompts.input("Reference Lap", asked, std::to_string(std::clamp(s.refLap, 1, lapCount_)));
+  if (!answer) return false;
+  const auto lap = common::parseWholeNumber(common::trimBlanks(*answer));
+  if (!lap || *lap < 1 || *lap > lapCount_) {
+    prompts.message(kTitle, "The reference lap must be a lap of this test, 1 to " +
+                                std::to_string(lapCount_) + ".");
+    return false;
+  }
+  s.refLap = static_cast<int>(*lap);
+  // The differences are by distance.
+  if (s.xAxis != 2) s.autoScale = true;
+  s.xAxis = 2;
   return true;
 }
 

@@ -3,6 +3,7 @@
 // recalculation after every change, and OK ("Make Graph") writing the spec
 // back and starting the graph.
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -28,6 +29,11 @@ class GraphMenuHooks : public calcmenus::CalcMenuHooks {
   bool pickRuns(const calcmenus::CalcMenu& menu, common::Prompts& prompts);
 
  private:
+  // The lap time difference is drawn on its own, against distance, with a
+  // reference lap asked for here; false (after the message) to stay.
+  bool takeLapDifference(GraphSpec& s, const std::array<bool, kSelectedFlags>& selected,
+                         common::Prompts& prompts);
+
   GraphSpec& spec_;
   int lapCount_;
   std::string picked_;
@@ -53,6 +59,9 @@ inline constexpr std::string_view kRpmOfAllData =
     "data from that RPM is averaged in with other (probably very different) data which occured "
     "at the same RPM.  This can create a very confusing graph.\r\n\r\nTo do an RPM or MPH graph, "
     "you must select a particular run (or lap), not All Data.";
+inline constexpr std::string_view kLapDifferenceAlone =
+    "\"Time Diff vs Ref Lap\" is graphed on its own.  Turn off the other data types (and "
+    "choose Data Graph) to graph it.";
 inline constexpr std::string_view kShockOnly =
     "Graph Channels that are not Shock Velocities have been turned off for this Shock Velocity "
     "Histogram graph.";

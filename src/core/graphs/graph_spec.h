@@ -12,6 +12,9 @@ namespace vnx::graphs {
 
 inline constexpr int kMaxDataTypes = 8;
 inline constexpr int kSelectedFlags = 100;
+// The data-type entry of the lap time difference against a reference lap:
+// not a series of the output builder, drawn on its own against distance.
+inline constexpr int kLapDifferenceQuantity = 100000;
 
 struct GraphSpec {
   int graphType = 0;  // 0 data; 1..4 RPM histograms; 5 shock velocity histogram
@@ -29,6 +32,7 @@ struct GraphSpec {
   std::array<double, 12> scaleBoxes{};
   std::array<bool, kSelectedFlags> selected{};  // by list position, index 0 = position 1
   std::string formatName;
+  int refLap = 1;  // the reference lap of the lap time difference
 
   // 0 none, 1 engine-RPM histogram (types 1..4), 2 shock-velocity histogram (type 5).
   int histogramMode() const {

@@ -65,6 +65,11 @@ shell::PreferenceFiles PreferencesScreen::chosen() const {
   return p;
 }
 
+void PreferencesScreen::takeGraphColours(const shell::PreferenceFiles& stored) {
+  stored_.useUserColours = stored.useUserColours;
+  stored_.graphColours = stored.graphColours;
+}
+
 common::FileResult storePreferences(shell::AppState& state, const shell::PreferenceFiles& chosen) {
   common::FileResult written = shell::writePreferenceFolder(state.programFolder, chosen);
   if (!written) return written;

@@ -51,6 +51,8 @@ class PreferencesScreen {
   // What OK stores: the stored preferences with the texts and preferences 0-35
   // of the screen; the rest (hidden rows, 36-39, colours) as they were.
   shell::PreferenceFiles chosen() const;
+  // The graph colours stored meanwhile (by the colour screen): OK keeps them.
+  void takeGraphColours(const shell::PreferenceFiles& stored);
   bool changed() const { return chosen() != stored_; }
 
  private:

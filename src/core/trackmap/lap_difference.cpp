@@ -87,6 +87,11 @@ graphs::GraphModel lapDifferenceGraph(rd::OutputTest& test, const std::string& l
     diff->label = std::string(kTimeDiffType) + " vs Distance";
     diff->x = ref->x;
     diff->y = lapTimeDifference(ref->x, ref->y, s->x, s->y);
+    // The reference against itself is 0 by definition; read through its own
+    // distances it would not be where the car stood (a distance repeated).
+    if (lap == refLap)
+      for (auto& y : diff->y)
+        if (usable(y)) y = 0;
     rd::fillStatistics(*diff);
     graphs::GraphCurve c;
     c.test = 0;

@@ -3,15 +3,19 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/common/number_text.h"
 #include "core/reduction/lap_file.h"
 #include "core/store/spec_file.h"
+#include "core/trackmap/lap_difference.h"
 #include "ui/graphs/frm_graph_formats.h"
 #include "ui/help/frm_help.h"
 
@@ -34,6 +38,7 @@ std::optional<GraphSource> openGraphSource(const std::filesystem::path& cfg, she
   GraphSource s;
   s.test = std::make_unique<reduction::OutputTest>(std::move(*test));
   s.label = cfg.stem().string();
+  s.comment = state.comments.TestComments;
   return s;
 }
 
@@ -51,9 +56,28 @@ FrmGraphx::FrmGraphx(std::vector<GraphSource> tests, GraphSpec spec,
                        : QString::fromStdString(sources_.front().test->path().filename().string());
   setWindowTitle(QStringLiteral("Varnix Analyzer v3.2  [ ") + name + QStringLiteral(" ] "));
   auto* central = new QWidget(this);
-  auto* layout = new QHBoxLayout(central);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* layout = new QHBoxLayout;
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  column->addLayout(layout, 1);
+  strip_ = new GraphPanelStrip(central);
+  strip_->hide();
+  column->addWidget(strip_, 0);
+  // The information area: the test's blocks side by side.
+  info_ = new QWidget(central);
+  info_->setObjectName(QStringLiteral("graphInfo"));
+  auto* infoRow = new QHBoxLayout(info_);
+  infoRow->setContentsMargins(6, 2, 6, 2);
+  for (auto& label : infoLabels_) {
+    label = new QLabel(info_);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    infoRow->addWidget(label, 1);
+  }
+  column->addWidget(info_, 0);
   chart_ = new chart::ChartWidget(central);
   chart_->setObjectName(QStringLiteral("graphChart"));
   legend_ = new GraphLegend(central);
@@ -84,6 +108,12 @@ FrmGraphx::FrmGraphx(std::vector<GraphSource> tests, GraphSpec spec,
   });
   connect(legend_, &GraphLegend::itemClicked, this, [this](int item) { onLegendClicked(item); });
   connect(legend_, &GraphLegend::zoneClicked, this, [this](int zone) { onCursorZone(zone); });
+  connect(this, &FrmGraphx::cursorMoved, this, [this] { updatePanels(); });
+  connect(strip_, &GraphPanelStrip::picked, this, [this](int sample) { onPanelPicked(sample); });
+  connect(strip_, &GraphPanelStrip::offClicked, this, [this] { hidePanels(); });
+  connect(strip_, &GraphPanelStrip::runClicked, this, [this] { runPanels(); });
+  connect(strip_, &GraphPanelStrip::optionsClicked, this, [this] { openTrackMapOptions(); });
+  connect(strip_, &GraphPanelStrip::helpClicked, this, [this] { showTrackMapHelp(); });
   resize(1100, 720);
   rebuild();
 }
@@ -117,9 +147,18 @@ void FrmGraphx::rebuild() {
   GraphOptions options;
   options.autoMultipliers = autoMultipliers_;
   options.background = style_.background;
+  // The preferences' curve colours, when the user switched them on.
+  const GraphColours colours =
+      state_ ? loadGraphColours(state_->prefs, style_.background) : GraphColours{};
+  options.colours = &colours;
   options.timing = &timing_;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  graph_ = buildGraph(tests, spec_, types_, options, cache_, prompts_);
+  if (const auto ref = lapDifferenceRef(); ref && !sources_.empty()) {
+    graph_ = lapDifference(*ref);
+    for (std::size_t c = 0; c < graph_.curves.size(); ++c)
+      graph_.curves[c].colour = colours.curveColour(static_cast<int>(c) + 1, style_.background);
+  } else
+    graph_ = buildGraph(tests, spec_, types_, options, cache_, prompts_);
   QApplication::restoreOverrideCursor();
   for (const auto& m : graph_.messages) prompts_.message(kTitle, m);
   // Tests beyond the curve limits lose their history mark and leave the graph.
@@ -129,13 +168,46 @@ void FrmGraphx::rebuild() {
       state_->settings.history[static_cast<std::size_t>(sources_[k].historyRow)].graphMark = 0;
     sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(k));
   }
+  takeStandardNames(*titles_, graph_);
+  takeComments();
   restyle();
+  updateInfo();
+  // Another lap chosen in the graph menu: the panels follow it.
+  if (strip_->isVisible()) showPanels();
+}
+
+std::optional<int> FrmGraphx::lapDifferenceRef() const {
+  if (spec_.histogramMode() != 0) return std::nullopt;
+  for (int p : spec_.selectedPositions())
+    if (static_cast<std::size_t>(p) < types_.size() &&
+        types_[static_cast<std::size_t>(p)].quantity == kLapDifferenceQuantity)
+      return spec_.refLap;
+  return std::nullopt;
+}
+
+GraphModel FrmGraphx::lapDifference(int refLap) {
+  auto& test = *sources_.front().test;
+  const int count = test.runs().count();
+  std::vector<int> laps;
+  if (spec_.runChoice == 0)
+    for (int r = 1; r <= count; ++r) laps.push_back(r);
+  else
+    laps = reduction::RunChoice({false, lapsOf(spec_.lapList)}, count, prompts_);
+  // The reference is drawn first, a flat line at 0.
+  laps.erase(std::remove(laps.begin(), laps.end(), refLap), laps.end());
+  laps.insert(laps.begin(), refLap);
+  GraphModel g = trackmap::lapDifferenceGraph(test, sources_.front().label, refLap, laps,
+                                              style_.background, prompts_);
+  applyScales(g, spec_, {});
+  return g;
 }
 
 void FrmGraphx::restyle() {
   chart::ChartModel m = toChartModel(graph_, style_);
   m.legend.clear();  // the legend has its own strip
+  m.title = QString::fromStdString(titles_->title());
   chart_->setModel(std::move(m));
+  strip_->setBackground(style_.background);
   updateLegend();
 }
 
@@ -217,6 +289,11 @@ void FrmGraphx::updateLegend() {
         extras.highlightedSet = static_cast<int>(c / types);
     }
   }
+  const std::size_t sets = graph_.testLabels.size();
+  for (std::size_t k = 0; k < sets; ++k)
+    extras.setTitles.push_back(QString::fromStdString(titles_->testTitle(static_cast<int>(k))));
+  for (std::size_t c = 0; c < graph_.curves.size(); ++c)
+    extras.curveNames.push_back(QString::fromStdString(titles_->itemName(static_cast<int>(c))));
   legend_->setCursorZones(cursorOn_ && !keepMode_);
   legend_->setItems(legendItems(graph_, style_, extras), style_.background);
   if (cursorOn_) {
@@ -405,6 +482,7 @@ void FrmGraphx::onLegendClicked(int item) {
   if (timing_.adjustedShown) {
     timing_.highlightedTest = test;
     updateLegend();
+    updateInfo();
   } else if (curve) {
     blinkCurve(static_cast<int>(*curve));
   }

@@ -11,12 +11,16 @@
 
 #include "core/common/prompts.h"
 #include "core/graphs/graph_build.h"
+#include "core/graphs/graph_titles.h"
 #include "core/shell/app_state.h"
 #include "ui/chart/chart_widget.h"
 #include "ui/graphs/graph_chart.h"
 #include "ui/graphs/graph_legend.h"
+#include "ui/graphs/graph_panel_strip.h"
 
 class QAction;
+class QLabel;
+class QTimer;
 class QToolBar;
 
 namespace vnx::graphs {
@@ -27,6 +31,7 @@ struct GraphSource {
   std::string label;
   std::string lapList;  // empty: the GraphSpec's
   int historyRow = 0;   // the history log row it was marked in (0: the current test)
+  std::string comment;  // the test's comments when it was read
   int id = 0;           // the series cache's key, kept while the source lives
 };
 // Reads a test's specs into state and prepares it; nullopt after the
@@ -110,6 +115,33 @@ class FrmGraphx : public QMainWindow {
   void resetTiming();
   const TimeAlignment& timing() const { return timing_; }
 
+  // The panel strip under the graph (track map, friction circle, dashboard
+  // of the map lap at the cursor's sample). showPanels turns the cursor on;
+  // false, with the strip hidden, when no map can be made.
+  bool showPanels();
+  void hidePanels();
+  GraphPanelStrip* panelStrip() const { return strip_; }
+  // "Run": steps the cursor to the lap's end and back to where it started;
+  // pressed again ("Stop"), ends the run.
+  void runPanels();
+  bool panelsRunning() const;
+  // "Options": the track-map settings menu.
+  void openTrackMapOptions();
+
+  // The program-wide titles and printed comments the dialogs edit (the
+  // screen's own until set; they must outlive it).
+  void setDecorations(GraphTitles& titles, GraphComments& comments);
+  GraphTitles& titles() { return *titles_; }
+  GraphComments& comments() { return *comments_; }
+  // "Edit Titles/Legend" and "Edit Printed Comments and Data Output".
+  void editTitles();
+  void editComments();
+  // Redraws with the titles as they are now (after the title editor).
+  void applyTitles();
+  // The information area: the blocks of the highlighted test, else the
+  // current test's.
+  QStringList infoTexts() const;
+
   // Blinks a curve (hidden and shown six times, 0.2 s each).
   void blinkCurve(int curve);
 
@@ -134,11 +166,15 @@ class FrmGraphx : public QMainWindow {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildMenus();
   void buildToolbar();
-  void rebuild();       // the graph from the (cached) series
+  void rebuild();  // the graph from the (cached) series
+  // The reference lap when the lap time difference is graphed.
+  std::optional<int> lapDifferenceRef() const;
+  GraphModel lapDifference(int refLap);
   void restyle();       // the chart model from the graph
   void applyAxes();     // the chart's axes from the graph's scales
   void updateLegend();  // readouts and statistics only
@@ -150,6 +186,14 @@ class FrmGraphx : public QMainWindow {
   void onCursorZone(int zone);
   void enterAddedTest(shell::AppState& added);
   void updateMenus();
+  void updateInfo();
+  void takeComments();            // each build: the tests' comments until edited
+  void takeProgramDecorations();  // once the program's state is known
+  void updatePanels();            // the strip at the cursor's sample
+  void onPanelPicked(int sample);
+  void stepPanelRun();
+  void showTrackMapHelp();
+  const GraphCurve* mapLapCurve() const;
   Window window() const;
   std::vector<CursorCurve> cursorCurves() const;
 
@@ -177,6 +221,16 @@ class FrmGraphx : public QMainWindow {
   QAction* cursorAction_ = nullptr;
   QAction* formatAction_ = nullptr;
   QAction* helpAction_ = nullptr;
+  QAction* panelsAction_ = nullptr;
+  GraphTitles ownTitles_;
+  GraphComments ownComments_;
+  GraphTitles* titles_ = &ownTitles_;
+  GraphComments* comments_ = &ownComments_;
+  QWidget* info_ = nullptr;
+  std::array<QLabel*, 5> infoLabels_{};
+  GraphPanelStrip* strip_ = nullptr;
+  QTimer* runTimer_ = nullptr;
+  double runStartX_ = 0;
   std::filesystem::path formatsFolder_, helpFolder_;
 
   bool cursorOn_ = false, dual_ = false;

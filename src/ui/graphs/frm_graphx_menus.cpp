@@ -70,8 +70,8 @@ void FrmGraphx::buildMenus() {
       s.thickness = w;
       setStyle(s);
     });
-  addUnavailable(format, tr("Edit Titles/Legend"));
-  addUnavailable(format, tr("Edit Printed Comments and Data Output"));
+  format->addAction(tr("Edit Titles/Legend"), this, [this] { editTitles(); });
+  format->addAction(tr("Edit Printed Comments and Data Output"), this, [this] { editComments(); });
   QMenu* grid = format->addMenu(tr("Grid Style"));
   for (auto [text, g] : {std::pair{"Standard Grid", GridStyle::Standard},
                          {"Fine Grid", GridStyle::Fine},
@@ -144,7 +144,8 @@ void FrmGraphx::buildMenus() {
   });
   addUnavailable(view, tr("Correction Factors"));
   addUnavailable(view, tr("Test Comments"));
-  addUnavailable(view, tr("Track Map/Friction Circle/more"));
+  panelsAction_ =
+      view->addAction(tr("Track Map/Friction Circle/more"), this, [this] { showPanels(); });
 
   graphTypeActions_[1] = bar->addAction(tr("Graph Type"), this, [this] { openGraphType(); });
   programActions_.push_back(bar->addAction(tr("Add Test"), this, [this] { addTest(); }));
@@ -276,6 +277,9 @@ void FrmGraphx::updateMenus() {
     zoomAction_->setChecked(!spec_.autoScale);
     fullViewAction_->setChecked(spec_.autoScale);
   }
+  // The panels need the current test's map: data graphs of a program's test.
+  if (panelsAction_)
+    panelsAction_->setEnabled(state_ && !graph_.histogram && !keepMode_ && !sources_.empty());
   if (modeAction_) modeAction_->setText(spec_.multiple ? tr("Single Test") : tr("Multiple Tests"));
 }
 

@@ -71,6 +71,7 @@ void FrmGraphx::setKeepSectionMode(bool on) {
         "erase the current outline so you can draw the outline again."));
   else
     statusBar()->clearMessage();
+  updateInfo();
 }
 
 void FrmGraphx::eraseOutline() {

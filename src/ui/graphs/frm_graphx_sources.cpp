@@ -32,7 +32,7 @@ void FrmGraphx::setProgram(shell::AppState& state) {
   if (spec_.multiple)
     reloadMarkedTests();
   else
-    updateMenus();
+    takeProgramDecorations();
 }
 
 void FrmGraphx::setMultiple(bool on) {

@@ -13,13 +13,16 @@ std::vector<chart::LegendItem> legendItems(const GraphModel& g, const ChartStyle
     const auto& curve = g.curves[c];
     const std::size_t set = c / static_cast<std::size_t>(types);
     if (curve.type == 0 && set < g.testLabels.size()) {
-      QString title = QString::fromStdString(g.testLabels[set]);
+      QString title = set < extras.setTitles.size() ? extras.setTitles[set]
+                                                    : QString::fromStdString(g.testLabels[set]);
       if (set < extras.perSet.size()) title += QStringLiteral("  ") + extras.perSet[set];
       const bool lit = static_cast<int>(set) == extras.highlightedSet;
       items.push_back({title, lit ? 13 : fg, true, false, {}});
     }
     const auto t = static_cast<std::size_t>(curve.type);
-    QString text = t < g.legendNames.size() ? QString::fromStdString(g.legendNames[t]) : QString();
+    QString text = c < extras.curveNames.size() ? extras.curveNames[c]
+                   : t < g.legendNames.size()   ? QString::fromStdString(g.legendNames[t])
+                                                : QString();
     if (c < extras.perCurve.size() && !extras.perCurve[c].isEmpty()) {
       // While a readout shows, only the multiplier part of the name stays.
       const auto x = text.indexOf(QStringLiteral(" x "));

@@ -28,6 +28,9 @@ struct LegendExtras {
   QString footer;               // the cursor's x, or the distance between the cursors
   std::vector<QString> perSet;  // after each test title (the timing offset), by curve set
   int highlightedSet = -1;      // a title drawn highlighted (adjusted timing)
+  // The names shown instead of the standard ones (the title editor's), by
+  // curve set and by curve; empty: the model's.
+  std::vector<QString> setTitles, curveNames;
 };
 
 chart::ChartModel toChartModel(const GraphModel& model, const ChartStyle& style,

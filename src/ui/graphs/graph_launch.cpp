@@ -10,6 +10,7 @@
 #include "core/common/text_file.h"
 #include "core/graphs/graph_menu.h"
 #include "core/reduction/output_builder.h"
+#include "core/trackmap/lap_difference.h"
 #include "ui/calcmenus/frm_calc_data.h"
 #include "ui/graphs/frm_graphx.h"
 
@@ -28,6 +29,11 @@ class GraphSession : public QObject {
   }
   GraphSpec spec;
   GraphStyleChoices style;
+  // Program-wide: kept while the program runs; the graph comment and the
+  // include flags also in the settings file.
+  GraphTitles titles;
+  GraphComments comments;
+  bool commentsRead = false;
 };
 
 GraphSession* sessionOf(QWidget* parent) {
@@ -94,7 +100,11 @@ std::vector<DataTypeEntry> graphDataTypes(const shell::AppState& state) {
     if (row > 1 && (c.kind < 0 || !c.used)) break;
     channels.push_back(c.name);
   }
-  return buildDataTypeList(lines, channels);
+  auto types = buildDataTypeList(lines, channels);
+  // The lap time difference joins the list at its end.
+  if (types.size() < static_cast<std::size_t>(kSelectedFlags))
+    types.push_back({"TimeDiff", std::string(trackmap::kTimeDiffType), 0, kLapDifferenceQuantity});
+  return types;
 }
 
 ui::frmCalcData* openGraphMenu(QWidget* opener, const std::filesystem::path& programFolder,
@@ -140,11 +150,17 @@ void showGraph(GraphSession* session, std::unique_ptr<reduction::OutputTest> tes
   std::vector<GraphSource> sources(1);
   sources[0].test = std::move(test);
   sources[0].label = std::move(label);
+  sources[0].comment = state.comments.TestComments;
   auto* screen =
       new FrmGraphx(std::move(sources), session->spec, graphDataTypes(state), prompts, parent);
   screen->setFormatsFolder(state.programFolder / "GraphFormats");
   screen->setHelpFolder(state.programFolder);
   screen->setProgram(state);
+  if (!session->commentsRead) {
+    session->comments = loadGraphComments(state.settings);
+    session->commentsRead = true;
+  }
+  screen->setDecorations(session->titles, session->comments);
   screen->setWindowFlag(Qt::Window);
   screen->setAttribute(Qt::WA_DeleteOnClose);
   // Each rebuild costs little (the series are cached), but skip the ones
@@ -153,10 +169,13 @@ void showGraph(GraphSession* session, std::unique_ptr<reduction::OutputTest> tes
     screen->setAutoMultipliers(session->style.autoMultipliers);
   if (styleChoicesOf(screen->style(), session->style.autoMultipliers) != session->style)
     screen->setStyle(chartStyleOf(session->style));
-  QObject::connect(screen, &FrmGraphx::closing, session, [session, screen](const GraphSpec& spec) {
-    session->spec = spec;
-    session->style = styleChoicesOf(screen->style(), screen->autoMultipliers());
-  });
+  shell::AppState* st = &state;
+  QObject::connect(screen, &FrmGraphx::closing, session,
+                   [session, screen, st](const GraphSpec& spec) {
+                     session->spec = spec;
+                     session->style = styleChoicesOf(screen->style(), screen->autoMultipliers());
+                     putGraphComments(session->comments, st->settings);
+                   });
   screen->show();
 }
 

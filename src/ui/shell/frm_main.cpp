@@ -16,26 +16,26 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "core/shell/main_commands.h"
-#include "core/shell/start_recovery.h"
-#include "core/shell/startup.h"
-#include "ui/channels/frm_varnix_specs.h"
+#include "core/graphs/graph_spec_store.h"
 #include "core/shell/help_texts.h"
+#include "core/shell/main_commands.h"
 #include "core/shell/main_screen.h"
 #include "core/shell/notices.h"
-#include "core/graphs/graph_spec_store.h"
+#include "core/shell/start_recovery.h"
+#include "core/shell/startup.h"
 #include "core/store/library_folders.h"
 #include "core/store/test_dates.h"
-#include "ui/calcmenus/frm_calc_data.h"
 #include "platform/documents.h"
-#include "ui/help/frm_help.h"
+#include "ui/calcmenus/frm_calc_data.h"
+#include "ui/channels/frm_varnix_specs.h"
 #include "ui/graphs/graph_launch.h"
 #include "ui/graphs/graph_trim.h"
-#include "ui/reports/report_launch.h"
+#include "ui/help/frm_help.h"
 #include "ui/help/frm_message.h"
 #include "ui/logger/frm_check_com_port.h"
 #include "ui/logger/frm_new_test.h"
 #include "ui/logger/frm_read_com_port.h"
+#include "ui/reports/report_launch.h"
 #include "ui/shell/main_screen_page.h"
 #include "ui/shell/main_summary.h"
 #include "ui/shell/qt_prompts.h"
@@ -112,8 +112,8 @@ QAction* frmMain::topLevelCommand(const char* name, const QString& caption) {
 void frmMain::buildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("mnuFile"));
-  QAction* mnuNew =
-      command(file, "mnuNew", QStringLiteral("&New (get data from Varnix)"), QKeySequence("Ctrl+N"));
+  QAction* mnuNew = command(file, "mnuNew", QStringLiteral("&New (get data from Varnix)"),
+                            QKeySequence("Ctrl+N"));
   mnuNew->setEnabled(true);
   connect(mnuNew, &QAction::triggered, this, &frmMain::startNewTest);
   command(file, "mnuFilLoad", QStringLiteral("&Open (from all saved tests)"),
@@ -131,8 +131,8 @@ void frmMain::buildMenus() {
   mnuOpenFloppy_ = command(file, "mnuOpenFloppy", floppyCaption("Open from", state_.driveRoot));
   mnuSaveFloppy_ = command(file, "mnuSaveFloppy", floppyCaption("Save to", state_.driveRoot));
   file->addSeparator();
-  connect(command(file, "mnuTrackMap", QStringLiteral("Make Track Map")), &QAction::triggered,
-          this, [this] { openTrackMap(this, state_, prompts_); });
+  connect(command(file, "mnuTrackMap", QStringLiteral("Make Track Map")), &QAction::triggered, this,
+          [this] { openTrackMap(this, state_, prompts_); });
   connect(command(file, "mnuFrictionCircle", QStringLiteral("Friction Circle")),
           &QAction::triggered, this, [this] { openFrictionCircle(this, state_, prompts_); });
   command(file, "mnuSearch", QStringLiteral("Search For (find) Runs"));
@@ -407,6 +407,7 @@ void frmMain::Refresh() {
     pages_->setCurrentIndex(kTestPage);
   }
   setWindowCaption();
+  followCurrentTest(this);  // the map windows never show a test that is gone
 }
 
 void frmMain::firstActivation() {
@@ -447,7 +448,8 @@ void frmMain::wireHelpMenu() {
   };
   if (QAction* help = action("mnuHelpTopics")) {
     help->setEnabled(true);
-    connect(help, &QAction::triggered, this, [this] { ShowHelp(state_.programFolder, 1000, 0, this); });
+    connect(help, &QAction::triggered, this,
+            [this] { ShowHelp(state_.programFolder, 1000, 0, this); });
   }
   if (QAction* about = action("mnuAbout")) {
     about->setEnabled(true);
@@ -465,7 +467,8 @@ void frmMain::wireHelpMenu() {
     item->setEnabled(present);
     connect(item, &QAction::triggered, this, show);
   };
-  documentItem("mnuManual", shell::pdfDocument(state_.programFolder, shell::kUserManual).has_value(),
+  documentItem("mnuManual",
+               shell::pdfDocument(state_.programFolder, shell::kUserManual).has_value(),
                [this, open] {
                  shell::ShowPdfDocument(state_.programFolder, prompts_, shell::kUserManual,
                                         manualToldOnce_, open);

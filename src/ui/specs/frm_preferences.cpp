@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/graphs/frm_graph_colours.h"
+#include "ui/graphs/graph_launch.h"
 #include "ui/help/frm_help.h"
 #include "ui/shell/qt_prompts.h"
 #include "ui/text_codec.h"
@@ -176,9 +178,8 @@ QWidget* frmPreferences::buildButtons() {
       button(column, "cmdRestartTips", QStringLiteral("Restart Showing Help Tips"));
   connect(restart, &QPushButton::clicked, this,
           [this] { specs::restartShowingHelpTips(state_, prompts_); });
-  // The graph colours screen does not exist yet.
   QPushButton* colours = button(column, "cmdGraphColors", QStringLiteral("Set Graph Colors"));
-  colours->setEnabled(false);
+  connect(colours, &QPushButton::clicked, this, [this] { setGraphColours(); });
   QPushButton* off = button(column, "cmdTipsOff", QStringLiteral("Turn Off all Help Tips"));
   connect(off, &QPushButton::clicked, this,
           [this] { specs::turnOffAllHelpTips(state_, prompts_); });
@@ -187,6 +188,25 @@ QWidget* frmPreferences::buildButtons() {
   for (QPushButton* b : {restart, colours, off}) layout->addWidget(b);
   layout->addStretch();
   return column;
+}
+
+void frmPreferences::setGraphColours() {
+  // The graphs' back colour: the open session's, else the one kept in the settings.
+  QWidget* main = parentWidget();
+  int back = static_cast<int>(state_.settings.graphOptions[shell::kBackgroundColour]);
+  if (main) back = graphs::graphSessionStyle(main).background;
+  graphs::GraphColours colours = graphs::loadGraphColours(state_.prefs, back);
+  graphs::FrmGraphColours dialog(colours, state_.programFolder, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const common::FileResult written = graphs::storeGraphColours(state_, colours);
+  if (!written) {
+    prompts_.message(specs::kPreferencesCaption,
+                     "The graph colors could not be saved (" + written.error + ").",
+                     common::Icon::Warning);
+    return;
+  }
+  screen_.takeGraphColours(state_.prefs);
+  if (main) graphs::graphSessionStyle(main).background = colours.backColour;
 }
 
 void frmPreferences::ok() {

@@ -34,6 +34,9 @@ class frmPreferences : public QDialog {
   QTabWidget* tabs() const { return tabs_; }
 
   void ok();
+  // "Set Graph Colors": the colour screen; its OK stores the colours at once
+  // (the preference files too), and the screen's own OK keeps them.
+  void setGraphColours();
 
  protected:
   bool event(QEvent* e) override;

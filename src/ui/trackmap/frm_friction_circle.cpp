@@ -75,6 +75,7 @@ frmFrictionCircle::frmFrictionCircle(TrackMapSession& session, QWidget* parent)
     view_->update();
   });
   connect(&session_, &TrackMapSession::rebuilt, this, [this] {
+    view_->marker = 0;
     lap_->setText(QStringLiteral("Lap %1").arg(session_.lap()));
     view_->update();
   });

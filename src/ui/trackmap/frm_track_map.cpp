@@ -18,6 +18,7 @@
 #include "core/store/spec_file.h"
 #include "core/trackmap/segments.h"
 #include "ui/text_codec.h"
+#include "ui/trackmap/frm_friction_circle.h"
 #include "ui/trackmap/trackmap_painter.h"
 
 namespace vnx::ui {
@@ -186,6 +187,14 @@ bool frmTrackMap::makeMap() {
   refreshList();
   view_->update();
   return ok;
+}
+
+bool frmTrackMap::reload() {
+  if (editing_) doneEditing(false);
+  if (timer_->isActive()) timer_->stop();
+  view_->marker = 0;
+  closeSavedList();
+  return makeMap();
 }
 
 void frmTrackMap::findSegments(bool ask) {
@@ -374,6 +383,24 @@ void frmTrackMap::step() {
   view_->marker = next;
   emit session_.selectedChanged(next);  // the friction circle follows the marker
   view_->update();
+}
+
+void followCurrentTest(QWidget* mainWindow) {
+  auto* session = mainWindow->findChild<TrackMapSession*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!session || !session->ready() || session->builtFromCurrentTest()) return;
+  auto* map = mainWindow->findChild<frmTrackMap*>();
+  auto* circle = mainWindow->findChild<frmFrictionCircle*>();
+  if (!map && !circle) {
+    session->reset();
+    return;
+  }
+  const shell::AppState& state = session->state();
+  bool ok = state.testLoaded && !state.CurrentTestPath.empty();
+  if (ok) ok = map ? map->reload() : session->build(session->lap());
+  if (ok) return;
+  session->reset();
+  if (map) map->close();
+  if (circle) circle->close();
 }
 
 frmTrackMap* openTrackMap(QWidget* mainWindow, shell::AppState& state, common::Prompts& prompts) {

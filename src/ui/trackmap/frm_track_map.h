@@ -51,6 +51,9 @@ class frmTrackMap : public QMainWindow {
 
   // The menus (public for keyboard use and tests).
   bool makeMap();
+  // The map again from the current test: the editor and the animation end
+  // without keeping anything.
+  bool reload();
   void findSegments(bool ask);
   void showSegments();
   void editSegments();
@@ -83,6 +86,12 @@ class frmTrackMap : public QMainWindow {
   double animationDelay_ = 1000;
   int animStart_ = 0;
 };
+
+// Called whenever the main window refreshes: when the current test is no
+// longer the one the Track Map and Friction Circle windows show (another test,
+// or its data or laps rewritten), open windows are reloaded from it, or
+// closed when it has no map.
+void followCurrentTest(QWidget* mainWindow);
 
 // Opens (or raises) the Track Map window of the main window's session.
 frmTrackMap* openTrackMap(QWidget* mainWindow, shell::AppState& state, common::Prompts& prompts);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/reduction/lap_file.h"
 #include "core/reduction/output_builder.h"
 
 namespace vnx::ui {
@@ -39,8 +40,31 @@ bool TrackMapSession::build(int lap) {
   }
   data_ = std::move(data.data);
   map_ = std::move(made.map);
+  built_ = stampOf(state_);
   emit rebuilt();
   return true;
+}
+
+TrackMapSession::Stamp TrackMapSession::stampOf(const shell::AppState& state) {
+  Stamp s;
+  if (!state.testLoaded || state.CurrentTestPath.empty()) return s;
+  s.path = state.CurrentTestPath;
+  const std::filesystem::path cfg(state.CurrentTestPath);
+  std::error_code ec;
+  s.written[0] = std::filesystem::last_write_time(reduction::testFile(cfg, ".DAT"), ec);
+  s.written[1] = std::filesystem::last_write_time(reduction::testFile(cfg, ".LAP"), ec);
+  return s;
+}
+
+bool TrackMapSession::builtFromCurrentTest() const {
+  return data_ && !built_.path.empty() && stampOf(state_) == built_;
+}
+
+void TrackMapSession::reset() {
+  data_.reset();
+  map_.reset();
+  selected_ = 0;
+  built_ = {};
 }
 
 double TrackMapSession::gmax() const {

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -33,6 +35,12 @@ class TrackMapSession : public QObject {
   int selected() const { return selected_; }
   void select(int sample);
 
+  // Whether the data were built from the current test as it is now (the same
+  // test, its data and laps not rewritten since).
+  bool builtFromCurrentTest() const;
+  // Drops the data (the next window builds afresh).
+  void reset();
+
   shell::AppState& state() { return state_; }
   common::Prompts& prompts() { return prompts_; }
 
@@ -45,6 +53,14 @@ class TrackMapSession : public QObject {
   common::Prompts& prompts_;
   std::optional<trackmap::MapData> data_;
   std::optional<trackmap::TrackMap> map_;
+  // The test built from: its path and when its .DAT and .LAP were written.
+  struct Stamp {
+    std::string path;
+    std::array<std::filesystem::file_time_type, 2> written{};
+    bool operator==(const Stamp&) const = default;
+  };
+  static Stamp stampOf(const shell::AppState& state);
+  Stamp built_;
   int lap_ = 1, lapCount_ = 0, selected_ = 0;
 };
 
