@@ -21,6 +21,7 @@
 #include "platform/printing/page_painter.h"
 #include "ui/graphs/frm_graphx.h"
 #include "ui/print/frm_print_options.h"
+#include "ui/print/print_graph.h"
 
 using namespace vnx;
 using namespace vnx::graphs;
@@ -42,6 +43,21 @@ class PrintPreviewTest : public QObject {
   common::SilentPrompts prompts_;
 
  private slots:
+  // The graph screen prints the comments it holds now (edited in its Printed
+  // Graph Comments window), not those last stored in the settings.
+  void printedCommentsComeFromTheScreensComments() {
+    GraphComments comments;
+    comments.graphComment = "first line\r\nsecond line";
+    comments.testComments = true;
+    auto printed = ui::printedComments(comments);
+    QCOMPARE(printed.comment, std::string());  // the graph comment is not to be shown
+    QVERIFY(printed.testComments);
+    QVERIFY(!printed.testSummary);
+    comments.graphCommentShown = true;
+    printed = ui::printedComments(comments);
+    QCOMPARE(printed.comment, std::string("first line\rsecond line"));
+  }
+
   void graphPrintOpensThePreview() {
     shell::AppState state;
     state.programFolder = dir_.path().toStdString();

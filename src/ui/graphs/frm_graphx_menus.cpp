@@ -30,10 +30,8 @@ void FrmGraphx::buildMenus() {
   programActions_.push_back(file->addAction(tr("Add Test to Graph"), this, [this] { addTest(); }));
   file->addSeparator();
   const auto printNow = [this](bool colour) {
-    const auto comments =
-        state_ ? ui::storedGraphComments(state_->settings) : printing::GraphPrintComments{};
     ui::printGraph(this, state_, colour ? chart_->model() : ui::blackAndWhite(chart_->model()),
-                   nullptr, comments);
+                   nullptr, ui::printedComments(comments()));
   };
   file->addAction(tr("Print Color (solid lines)"), this, [printNow] { printNow(true); })
       ->setObjectName(QStringLiteral("mnuPrintColor"));
@@ -233,9 +231,7 @@ void FrmGraphx::buildToolbar() {
   add(QStringLiteral("Scales"), "Display menu to let you set scales manually.",
       [this] { openScaleDialog(); });
   add(QStringLiteral("Print"), "Print in Color.  Click on File for other Print Options.", [this] {
-    ui::printGraph(this, state_, chart_->model(), nullptr,
-                   state_ ? ui::storedGraphComments(state_->settings)
-                          : printing::GraphPrintComments{});
+    ui::printGraph(this, state_, chart_->model(), nullptr, ui::printedComments(comments()));
   })->setObjectName(QStringLiteral("btnPrint"));
   QAction* history =
       add(QStringLiteral("Tests"), "Display History Log to pick which tests to overlay in graph.",

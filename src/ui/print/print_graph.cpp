@@ -19,12 +19,13 @@ chart::ChartModel blackAndWhite(chart::ChartModel model) {
   return model;
 }
 
-printing::GraphPrintComments storedGraphComments(const shell::SettingsFile& settings) {
+printing::GraphPrintComments printedComments(const graphs::GraphComments& comments) {
   printing::GraphPrintComments c;
-  if (settings.commentBox.graphComment != 0)
-    for (const auto& line : settings.graphComment) c.comment += (c.comment.empty() ? "" : "\r") + line;
-  c.testComments = settings.commentBox.testComments != 0;
-  c.testSummary = settings.commentBox.testSummaries != 0;
+  if (comments.graphCommentShown)  // a carriage return ends each printed line
+    for (char ch : comments.graphComment)
+      if (ch != '\n') c.comment += ch;
+  c.testComments = comments.testComments;
+  c.testSummary = comments.testSummaries;
   return c;
 }
 

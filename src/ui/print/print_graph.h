@@ -3,6 +3,7 @@
 // component into its place on the page, with the heading and comments.
 
 #include "core/common/prompts.h"
+#include "core/graphs/graph_titles.h"
 #include "core/printing/graph_printout.h"
 #include "core/shell/app_state.h"
 #include "ui/chart/chart_model.h"
@@ -14,9 +15,9 @@ namespace vnx::ui {
 // Black & White prints every curve black with its own dash pattern.
 chart::ChartModel blackAndWhite(chart::ChartModel model);
 
-// The printed comments of the graph from the settings (the comment lines and
-// the comment box's include flags).
-printing::GraphPrintComments storedGraphComments(const shell::SettingsFile& settings);
+// What the graph screen's printed comments put on the page: the graph comment
+// when it is to be shown, and the two include flags.
+printing::GraphPrintComments printedComments(const graphs::GraphComments& comments);
 
 // Previews and prints; state may be null (no test heading beyond the chart's
 // title). side: the side panel's chart when it is shown.
